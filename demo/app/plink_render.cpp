@@ -1,0 +1,265 @@
+// One frame of the demo: the animation step, the wet-areas pass, the surface passes and
+// the status text; and the textures those passes draw with.
+#include <cstdarg>
+#include <cstdio>
+
+#include "framework/message_box.h"
+#include "plink_app.h"
+#include "texture/lib_texture.h"
+
+using gfx::HRESULT;
+
+namespace {
+
+// The drop picture's red channel is the drop mask.
+class AlphaFromRed : public AlphaFunctor {
+public:
+    unsigned char operator()(unsigned char red, unsigned char, unsigned char) const override { return red; }
+};
+
+void Error(const std::string& text) { framework::MessageBox(text, "Error"); }
+
+// The status line's fields, as printf formats them (the formats are checked at each call).
+[[gnu::format(printf, 1, 2)]] std::string Printf(const char* format, ...) {
+    char buffer[128];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+}  // namespace
+
+void CPlinkApp::LoadDropTextures() {
+    try {
+        std::unique_ptr<Texture> image = LoadTexture("drop.tga");
+        image->MakeAlpha(AlphaFromRed());
+        image->MakeNormalMap(30.0);
+        m_pDropTexture = CreateD3DTexture(*m_pd3dDevice, *image);
+        image.reset();
+        m_pSplashTexture = LoadD3DTexture(*m_pd3dDevice, "splash.tga");
+    } catch (const CException& e) {
+        Error(e.Message());
+    }
+}
+
+void CPlinkApp::LoadSurfaceTextures(const char* picture, const char* relief, double scale) {
+    try {
+        std::unique_ptr<Texture> image = LoadTexture(picture);
+        m_pColorTexture.Reset();
+        m_pColorTexture = CreateD3DTexture(*m_pd3dDevice, *image);
+        if (relief) image = LoadTexture(relief);
+        image->MakeNormalMap(scale);
+        m_pNormalTexture.Reset();
+        m_pNormalTexture = CreateD3DTexture(*m_pd3dDevice, *image);
+    } catch (const CException& e) {
+        Error(e.Message());
+        throw DemoExit{-1};
+    }
+}
+
+HRESULT CPlinkApp::Render() {
+    gfx::Device& device = *m_pd3dDevice;
+    if (!m_bStop) {
+        m_pAnimation->Step();
+        RenderWetAreasPass();
+    }
+    // Nothing more is drawn in a frame whose scene could not begin.
+    if (!RenderSurface()) return gfx::S_OK;
+    if (!m_bRecording && !m_bHideText) RenderStatus();
+    device.EndScene();
+    if (m_bRecording) GrabFrame();
+    return gfx::S_OK;
+}
+
+// The wet-areas pass draws into the wet-areas target and gives the back buffer back.
+void CPlinkApp::RenderWetAreasPass() {
+    gfx::Device& device = *m_pd3dDevice;
+    gfx::Ref<gfx::Surface> pBackBuffer;
+    if (gfx::Failed(device.GetRenderTarget(0, &pBackBuffer))) Error("m_pd3dDevice->GetRenderTarget(0,&pBackBuffer)");
+    if (gfx::Failed(device.SetRenderTarget(0, m_pWetAreasSurface)))
+        Error("m_pd3dDevice->SetRenderTarget(0,m_pWetAreasSurface)");
+    RenderWetAreas();
+    if (gfx::Failed(device.SetRenderTarget(0, pBackBuffer))) Error("m_pd3dDevice->SetRenderTarget(0,pBackBuffer)");
+    if (pBackBuffer.Reset() != 0) Error("pBackBuffer->Release()");
+}
+
+void CPlinkApp::RenderWetAreas() {
+    gfx::Device& device = *m_pd3dDevice;
+    if (m_bClearWet) {
+        device.Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0x00000000, 1.0f, 0);
+        m_bClearWet = false;
+    }
+
+    // Top and bottom swapped: texture v = 0 lands on the top row of the target.
+    const gfx::Matrix ortho = gfx::MatrixOrthoOffCenterLH(-1, 1, 1, -1, -1, 1);
+    const gfx::Matrix identity = gfx::MatrixIdentity();
+    device.SetTransform(gfx::TS_PROJECTION, &ortho);
+    device.SetProgramMatrix(m_Proj_, gfx::MatrixTranspose(ortho));
+    device.SetProgramMatrix(m_View_, identity);
+    device.SetProgramMatrix(m_ViewI_, identity);
+    device.SetTransform(gfx::TS_VIEW, &identity);
+    device.SetTransform(gfx::TS_WORLD, &identity);
+    device.SetProgramFloat(m_TexRepeat, 1.0f);
+
+    device.SetRenderState(gfx::RS_FILLMODE, gfx::FILL_SOLID);
+    device.SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
+    device.SetRenderState(gfx::RS_ZENABLE, 0);
+    device.SetRenderState(gfx::RS_TEXTUREFACTOR, m_pAnimation->FadeFactor());
+
+    if (gfx::Succeeded(device.BeginScene())) {
+        // Fade: every pixel becomes its previous value times the fade factor.
+        device.SetVertexProgram(nullptr);
+        device.SetFragmentProgram(nullptr);
+        device.SetTexture(0, m_pWetAreasTexture);
+        device.SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_MODULATE);
+        device.SetTextureStageState(0, gfx::TSS_COLORARG1, gfx::TA_TEXTURE);
+        device.SetTextureStageState(0, gfx::TSS_COLORARG2, gfx::TA_TFACTOR);
+        device.SetTextureStageState(0, gfx::TSS_ALPHAOP, gfx::TOP_DISABLE);
+        device.SetTextureStageState(0, gfx::TSS_TEXCOORDINDEX, 0);
+        if (m_pQuad) m_pQuad->Draw(device);
+
+        if (m_bSplash) {
+            m_bSplash = false;
+            PLINKVERTEX* pPlot = nullptr;
+            if (!m_PointVB ||
+                gfx::Failed(m_PointVB->Lock(0, sizeof(PLINKVERTEX), reinterpret_cast<void**>(&pPlot), 0))) {
+                Error("m_PointVB->Lock(0,sizeof(PLINKVERTEX),(void**)&pPlot,0)");
+            } else {
+                *pPlot = PLINKVERTEX{};
+                pPlot->x = static_cast<float>(2.0 * m_SplashX - 1.0);
+                pPlot->y = static_cast<float>(2.0 * m_SplashY - 1.0);
+                m_PointVB->Unlock();
+                const auto size = static_cast<float>(m_SplashRadius * 400.0 * 32.0 / m_MapSize);
+                device.SetRenderState(gfx::RS_POINTSIZE, gfx::FloatBits(size));
+                device.SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
+                device.SetRenderState(gfx::RS_SRCBLEND, gfx::BLEND_ONE);
+                device.SetRenderState(gfx::RS_DESTBLEND, gfx::BLEND_ONE);
+                device.SetRenderState(gfx::RS_POINTSPRITEENABLE, 1);
+                device.SetTexture(0, m_pSplashTexture);
+                device.SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_SELECTARG1);
+                device.SetTextureStageState(0, gfx::TSS_COLORARG1, gfx::TA_TEXTURE);
+                device.SetTextureStageState(0, gfx::TSS_ALPHAOP, gfx::TOP_DISABLE);
+                device.SetStreamSource(0, m_PointVB, 0, sizeof(PLINKVERTEX));
+                device.SetFVF(PLINK_FVF);
+                device.DrawPrimitive(gfx::PT_POINTLIST, 0, 1);
+                device.SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
+            }
+        }
+
+        // The drops replace what is under them: no blending.
+        if (m_WetProgram && m_pQuad) {
+            device.SetTexture(0, nullptr);
+            device.SetVertexProgram(m_VertexProgram);
+            device.SetProgramTexture(m_WetDropNrms, m_pDropTexture);
+            for (int i = 0; i < plink::LayerCount; ++i) {
+                if (m_Maps.Empty() || m_Maps.DropCount(i) == 0) continue;
+                device.SetFragmentProgram(m_WetProgram);
+                device.SetProgramTexture(m_WetOffsetMap, m_pOffsetTextures[static_cast<std::size_t>(i)]);
+                m_pQuad->Draw(device);
+            }
+        }
+        device.EndScene();
+    }
+    device.SetRenderState(gfx::RS_ZENABLE, 1);
+}
+
+void CPlinkApp::DrawObject() {
+    if (m_bCylinder) {
+        if (m_pCylinder) m_pCylinder->Draw(*m_pd3dDevice);
+    } else if (m_pQuad) {
+        m_pQuad->Draw(*m_pd3dDevice);
+    }
+}
+
+bool CPlinkApp::RenderSurface() {
+    gfx::Device& device = *m_pd3dDevice;
+    device.SetProgramMatrix(m_Proj_, m_Proj);
+    device.SetProgramMatrix(m_View_, m_View);
+    device.SetProgramMatrix(m_ViewI_, m_ViewI);
+    device.Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, 0x000000FF, 1.0f, 0);
+    device.SetProgramFloat(m_TexRepeat, m_fTexRepeat);
+    device.SetRenderState(gfx::RS_FILLMODE, gfx::FILL_SOLID);
+    device.SetVertexProgram(m_VertexProgram);
+    if (gfx::Failed(device.BeginScene())) return false;
+
+    if (m_bWireframe) {
+        device.SetFragmentProgram(nullptr);
+        device.SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_DISABLE);
+        device.SetRenderState(gfx::RS_FILLMODE, gfx::FILL_WIREFRAME);
+        DrawObject();
+    } else if (m_bShowWetAreas) {
+        device.SetFragmentProgram(nullptr);
+        device.SetTexture(0, m_pWetAreasTexture);
+        device.SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_MODULATE);
+        device.SetTextureStageState(0, gfx::TSS_COLORARG1, gfx::TA_TEXTURE);
+        device.SetTextureStageState(0, gfx::TSS_COLORARG2, gfx::TA_TFACTOR);
+        device.SetTextureStageState(0, gfx::TSS_ALPHAOP, gfx::TOP_DISABLE);
+        device.SetTextureStageState(0, gfx::TSS_TEXCOORDINDEX, 0);
+        DrawObject();
+    } else {
+        if (m_SurfaceProgram) {
+            device.SetFragmentProgram(m_SurfaceProgram);
+            device.SetProgramTexture(m_SurfaceColorMap, m_pColorTexture);
+            device.SetProgramTexture(m_WetAreas, m_pWetAreasTexture);
+            device.SetProgramTexture(m_NrmsMap, m_pNormalTexture);
+            DrawObject();
+        }
+        device.SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
+        device.SetRenderState(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
+        device.SetRenderState(gfx::RS_DESTBLEND, gfx::BLEND_INVSRCALPHA);
+        if (!m_bHideDrops) {
+            device.SetProgramTexture(m_LayerColorMap, m_pColorTexture);
+            device.SetProgramTexture(m_LayerDropNrms, m_pDropTexture);
+            device.SetProgramFloat(m_MagCoeff, m_fMagCoeff);
+            device.SetProgramFloat(m_ViewCoeff, m_fViewCoeff);
+            for (int i = 0; i < plink::LayerCount; ++i) {
+                if (m_Maps.Empty() || m_Maps.DropCount(i) == 0) continue;
+                device.SetFragmentProgram(m_LayerProgram);
+                device.SetProgramTexture(m_LayerOffsetMap, m_pOffsetTextures[static_cast<std::size_t>(i)]);
+                DrawObject();
+            }
+        }
+        device.SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
+    }
+    return true;
+}
+
+void CPlinkApp::RenderStatus() {
+    constexpr gfx::Color Yellow = 0xFFFFFF00, Red = 0xFFFF0000, Black = 0xFF000000;
+    framework::Font& font = *m_pFont;
+    font.DrawText(2, 0, Yellow, m_strFrameStats);
+    int total = 0;
+    for (int i = 0; i < plink::LayerCount; ++i) {
+        const int count = m_Maps.Empty() ? 0 : m_Maps.DropCount(i);
+        total += count;
+        font.DrawText(static_cast<float>(40 * i + 2), 20, Yellow, Printf("%2d,", count));
+    }
+    font.DrawText(162, 20, Yellow, Printf("(%3d drops)", total));
+    font.DrawText(282, 20, Red, Printf("%3d lost", m_pAnimation->Lost()));
+    font.DrawText(362, 20, Red, Printf("%3d merged", m_pAnimation->Merged()));
+    font.DrawText(462, 20, Red, Printf("mag=%f", static_cast<double>(m_fMagCoeff)));
+    if (m_bHelp) {
+        font.DrawText(2, 60, Black, "Keyboard controls:");
+        font.DrawText(20, 80, Black, "'o' 'p' zoom in/out\n't' 'y' change magnification factor\n");
+    } else {
+        font.DrawText(2, 60, Black, "Press F1 for help");
+    }
+}
+
+void CPlinkApp::GrabFailed(plink::GrabFailure failure) {
+    std::fprintf(stderr, "%s", std::string(plink::GrabFailureMessage(failure)).c_str());
+    throw DemoExit{plink::GrabFailureExitCode};
+}
+
+void CPlinkApp::GrabFrame() {
+    if (!m_Recorder.AddFrame() && m_Recorder.LastGrabFailure() != plink::GrabFailure::None)
+        GrabFailed(m_Recorder.LastGrabFailure());
+}
+
+void CPlinkApp::SaveScreenshot() {
+    const auto result = m_ScreenCapture.SaveBitmap(m_ClientArea, static_cast<int>(m_d3dsdBackBuffer.width),
+                                                   static_cast<int>(m_d3dsdBackBuffer.height));
+    if (result.grabFailure != plink::GrabFailure::None) GrabFailed(result.grabFailure);
+}

@@ -1,0 +1,91 @@
+#include "plink_vertex.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace {
+
+template <class Buffer, class T>
+gfx::HRESULT Fill(Buffer& buffer, const std::vector<T>& items) {
+    void* data = nullptr;
+    const auto bytes = static_cast<gfx::UINT>(items.size() * sizeof(T));
+    gfx::HRESULT hr = buffer.Lock(0, bytes, &data, 0);
+    if (gfx::Failed(hr)) return hr;
+    std::memcpy(data, items.data(), bytes);
+    return buffer.Unlock();
+}
+
+}  // namespace
+
+std::vector<PLINKVERTEX> Quad::Vertices() {
+    const auto corner = [](float x, float y, float u, float v) {
+        return PLINKVERTEX{x, y, 0, 0, 0, 1, u, v, 1, 0, 0, 0, 1, 0};
+    };
+    return {corner(-1, -1, 0, 0), corner(1, -1, 1, 0), corner(1, 1, 1, 1),
+            corner(-1, -1, 0, 0), corner(1, 1, 1, 1),  corner(-1, 1, 0, 1)};
+}
+
+gfx::HRESULT Quad::Create(gfx::Device& device) {
+    const auto vertices = Vertices();
+    gfx::HRESULT hr = device.CreateVertexBuffer(static_cast<gfx::UINT>(vertices.size() * sizeof(PLINKVERTEX)), 0,
+                                                PLINK_FVF, gfx::POOL_DEFAULT, &vertices_);
+    if (gfx::Failed(hr)) return hr;
+    return Fill(*vertices_, vertices);
+}
+
+gfx::HRESULT Quad::Draw(gfx::Device& device) const {
+    device.SetStreamSource(0, vertices_, 0, sizeof(PLINKVERTEX));
+    device.SetFVF(PLINK_FVF);
+    return device.DrawPrimitive(gfx::PT_TRIANGLELIST, 0, 2);
+}
+
+std::vector<PLINKVERTEX> Cylinder::Vertices() {
+    constexpr int e = Sectors + 1;
+    std::vector<PLINKVERTEX> vertices(VertexCount);
+    for (int f = 0; f <= Rings; ++f) {
+        for (int g = 0; g <= Sectors; ++g) {
+            const double theta = 2.0 * std::numbers::pi * g / Sectors;
+            const auto c = static_cast<float>(std::cos(theta));
+            const auto s = static_cast<float>(std::sin(theta));
+            const float y = Height * static_cast<float>(f) / Rings - Height / 2;
+            const double u = -2.0 * std::numbers::pi * double{Radius} * g / (double{Height} * Sectors);
+            const float v = static_cast<float>(f) / Rings;
+            // binormal = tangent x normal = (0, 1, 0)
+            vertices[static_cast<std::size_t>(e * f + g)] = {Radius * c, y, Radius * s, c, 0, s, static_cast<float>(u), v, -s, 0, c, 0, 1, 0};
+        }
+    }
+    return vertices;
+}
+
+std::vector<unsigned> Cylinder::Indices() {
+    constexpr unsigned e = Sectors + 1;
+    std::vector<unsigned> indices;
+    indices.reserve(IndexCount);
+    for (unsigned f = 0; f < Rings; ++f) {
+        for (unsigned g = 0; g < Sectors; ++g) {
+            indices.insert(indices.end(), {e * (f + 1) + g + 1, e * f + g, e * (f + 1) + g, e * f + g + 1, e * f + g,
+                                           e * (f + 1) + g + 1});
+        }
+    }
+    return indices;
+}
+
+gfx::HRESULT Cylinder::Create(gfx::Device& device) {
+    const auto vertices = Vertices();
+    const auto indices = Indices();
+    gfx::HRESULT hr = device.CreateVertexBuffer(static_cast<gfx::UINT>(vertices.size() * sizeof(PLINKVERTEX)), 0,
+                                                PLINK_FVF, gfx::POOL_DEFAULT, &vertices_);
+    if (gfx::Failed(hr) || gfx::Failed(hr = Fill(*vertices_, vertices))) return hr;
+    hr = device.CreateIndexBuffer(static_cast<gfx::UINT>(indices.size() * sizeof(unsigned)), 0, gfx::FMT_INDEX32,
+                                  gfx::POOL_DEFAULT, &indices_);
+    if (gfx::Failed(hr)) return hr;
+    return Fill(*indices_, indices);
+}
+
+gfx::HRESULT Cylinder::Draw(gfx::Device& device) const {
+    device.SetFVF(PLINK_FVF);
+    device.SetStreamSource(0, vertices_, 0, sizeof(PLINKVERTEX));
+    device.SetIndices(indices_);
+    return device.DrawIndexedPrimitive(gfx::PT_TRIANGLELIST, 0, 0, VertexCount, 0, 2 * Rings * Sectors);
+}

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include "demo_fixture.h"
+#include "framework/message_box.h"
+#include "gfx/memory_device.h"
+#include "plink_menu.h"
+#include "splatch.h"
+
+namespace plink::testing {
+namespace {
+
+namespace cmd = plink_commands;
+
+gfx::MemoryDevice& Memory(DemoRun& run) { return dynamic_cast<gfx::MemoryDevice&>(run.device->Inner()); }
+
+float TScaleOf(DemoRun& run) {
+    run.app->RunFrames(1);
+    gfx::MemoryDevice& memory = Memory(run);
+    const auto* value = memory.ProgramFloatsValue(run.app->VertexProgram(), "TScale");
+    return value && !value->empty() ? (*value)[0] : -1.0f;
+}
+
+TEST(PlinkApp, StartBuildsTheMapsTheTargetAndTheFirstShower) {
+    DemoDirectory dir;
+    DemoRun run;
+    ASSERT_EQ(run.created, gfx::S_OK);
+    CPlinkApp& app = *run.app;
+    EXPECT_EQ(app.MapSize(), 32);
+    for (int i = 0; i < LayerCount; ++i) {
+        ASSERT_NE(app.OffsetTexture(i), nullptr);
+        EXPECT_EQ(app.OffsetTexture(i)->Desc().width, 32u);
+        EXPECT_EQ(app.OffsetTexture(i)->Desc().format, gfx::FMT_A8R8G8B8);
+        EXPECT_EQ(app.OffsetTexture(i)->Desc().pool, gfx::POOL_MANAGED);
+    }
+    ASSERT_NE(app.WetAreasTexture(), nullptr);
+    EXPECT_EQ(app.WetAreasTexture()->Desc().width, 256u);
+    EXPECT_EQ(app.WetAreasTexture()->Desc().usage, gfx::USAGE_RENDERTARGET | gfx::USAGE_AUTOGENMIPMAP);
+    EXPECT_EQ(app.Animation().Frame(), 0);
+    EXPECT_FALSE(app.Animation().Drops().empty()) << "a Shower spawns its first drops at reset";
+    EXPECT_TRUE(app.IsMenuItemChecked(cmd::MapSize32));
+    EXPECT_EQ(TScaleOf(run), 16.0f);
+}
+
+TEST(PlinkApp, HalvingTheTilingStopsAtOne) {
+    DemoDirectory dir;
+    DemoRun run;
+    struct Step {
+        unsigned command;
+        float expected;
+    };
+    const Step steps[] = {{cmd::TexRepeatHalf, 1.0f}, {cmd::TexRepeatTimes2, 2.0f}, {cmd::TexRepeatTimes2, 4.0f},
+                          {cmd::TexRepeatHalf, 2.0f}, {cmd::TexRepeatHalf, 1.0f},   {cmd::TexRepeatHalf, 1.0f}};
+    for (const Step& s : steps) {
+        run.Command(s.command);
+        EXPECT_EQ(run.app->TexRepeat(), s.expected);
+    }
+}
+
+TEST(PlinkApp, NextTextureAlternatesBetweenTheTwoSurfaces) {
+    DemoDirectory dir;
+    DemoRun run;
+    CPlinkApp& app = *run.app;
+    ASSERT_EQ(app.ColorTexture()->Desc().width, static_cast<gfx::UINT>(DemoDirectory::GridSize));
+    ASSERT_EQ(app.NormalTexture()->Desc().width, static_cast<gfx::UINT>(DemoDirectory::ReliefSize));
+    for (int round = 0; round < 2; ++round) {
+        run.Command(cmd::NextTexture);  // the picture with its own relief
+        EXPECT_EQ(app.ColorTexture()->Desc().width, static_cast<gfx::UINT>(DemoDirectory::ZentraxSize));
+        EXPECT_EQ(app.NormalTexture()->Desc().width, static_cast<gfx::UINT>(DemoDirectory::ZentraxSize));
+        run.Command(cmd::NextTexture);
+        EXPECT_EQ(app.ColorTexture()->Desc().width, static_cast<gfx::UINT>(DemoDirectory::GridSize));
+        EXPECT_EQ(app.NormalTexture()->Desc().width, static_cast<gfx::UINT>(DemoDirectory::ReliefSize));
+    }
+}
+
+TEST(PlinkApp, MapSizeCommandsRebuildTheMapsAndRestartTheAnimation) {
+    DemoDirectory dir;
+    DemoRun run;
+    CPlinkApp& app = *run.app;
+    app.RunFrames(5);
+    ASSERT_EQ(app.Animation().Frame(), 5);
+    struct Case {
+        unsigned command;
+        int size;
+        float tscale;
+    };
+    for (const Case& c : {Case{cmd::MapSize8, 8, 4.0f}, Case{cmd::MapSize16, 16, 8.0f}, Case{cmd::MapSize32, 32, 16.0f}}) {
+        run.Command(c.command);
+        EXPECT_EQ(app.MapSize(), c.size);
+        EXPECT_EQ(app.Maps().Size(), c.size);
+        EXPECT_EQ(app.OffsetTexture(3)->Desc().width, static_cast<gfx::UINT>(c.size));
+        EXPECT_EQ(app.Animation().Frame(), 0);
+        EXPECT_TRUE(app.WetClearPending());
+        for (unsigned other : {cmd::MapSize8, cmd::MapSize16, cmd::MapSize32})
+            EXPECT_EQ(app.IsMenuItemChecked(other), other == c.command);
+        if (c.size == 8) {
+            EXPECT_LE(app.Animation().Drops().size(), 8u);
+        }
+        EXPECT_EQ(TScaleOf(run), c.tscale);
+    }
+}
+
+TEST(PlinkApp, TypedCharactersChangeTheirValuesAndCaseMatters) {
+    DemoDirectory dir;
+    DemoRun run;
+    CPlinkApp& app = *run.app;
+    struct Case {
+        char32_t key;
+        double distance, rotation;
+        float mag, view;
+    };
+    const double pi100 = 3.14159265358979323846 / 100.0;
+    const Case cases[] = {
+        {U'o', -2.55, 0, 0.1f, 0.03f},  {U'O', -2.5, 0, 0.1f, 0.03f},     {U'p', -2.45, 0, 0.1f, 0.03f},
+        {U'k', -3.0, 0, 0.1f, 0.03f},   {U'l', -2.0, 0, 0.1f, 0.03f},     {U't', -2.5, 0, 0.09f, 0.03f},
+        {U'y', -2.5, 0, 0.11f, 0.03f},  {U'u', -2.5, 0, 0.1f, 0.02f},     {U'i', -2.5, 0, 0.1f, 0.04f},
+        {U'c', -2.5, -pi100, 0.1f, 0.03f}, {U'v', -2.5, pi100, 0.1f, 0.03f},
+    };
+    for (const Case& c : cases) {
+        DemoRun fresh;
+        fresh.Char(c.key);
+        EXPECT_NEAR(fresh.app->Distance(), c.distance, 1e-12) << static_cast<char>(c.key);
+        EXPECT_NEAR(fresh.app->Rotation(), c.rotation, 1e-12) << static_cast<char>(c.key);
+        EXPECT_FLOAT_EQ(fresh.app->MagCoeff(), c.mag) << static_cast<char>(c.key);
+        EXPECT_FLOAT_EQ(fresh.app->ViewCoeff(), c.view) << static_cast<char>(c.key);
+    }
+    // Toggles, and keys the demo does not use go to the animation.
+    run.Char(U'h');
+    EXPECT_TRUE(app.HideText());
+    run.Char(U'n');
+    EXPECT_TRUE(app.NoMoreDrops());
+    EXPECT_FALSE(app.IsMenuItemChecked(cmd::NoMoreDrops)) << "a key's change shows after the next command";
+    run.Command(cmd::Restart);
+    EXPECT_TRUE(app.IsMenuItemChecked(cmd::NoMoreDrops));
+    run.Command(cmd::Splatch);
+    const auto& splatch = dynamic_cast<const Splatch&>(app.Animation());
+    const double x0 = splatch.X0();
+    run.Char(U'O');
+    EXPECT_EQ(splatch.X0(), x0);
+    run.Char(U'b');
+    EXPECT_NE(splatch.X0(), x0) << "'b' reaches the animation";
+}
+
+TEST(PlinkApp, TheCameraMovesAwayWithO) {
+    DemoDirectory dir;
+    DemoRun run;
+    run.Char(U'o');
+    run.app->RunFrames(1);
+    // The eye is the last row of the view's inverse, which is stored transposed.
+    EXPECT_NEAR(run.app->ViewInverse()[2][3], 2.55, 1e-5);
+    EXPECT_NEAR(run.app->ViewInverse()[0][3], 0.0, 1e-5);
+}
+
+TEST(PlinkApp, AnimationCommandsAndStop) {
+    DemoDirectory dir;
+    DemoRun run;
+    CPlinkApp& app = *run.app;
+    run.Command(cmd::RainFall);
+    EXPECT_TRUE(app.Animation().Drops().empty()) << "a new RainFall has no drops before its first splash";
+    run.Command(cmd::Stop);
+    EXPECT_TRUE(app.IsMenuItemChecked(cmd::Stop));
+    app.RunFrames(3);
+    EXPECT_EQ(app.Animation().Frame(), 0) << "stopped: the animation does not step";
+    run.Command(cmd::Stop);
+    app.RunFrames(3);
+    EXPECT_EQ(app.Animation().Frame(), 3);
+    run.Command(cmd::Restart);
+    EXPECT_EQ(app.Animation().Frame(), 0);
+    for (unsigned toggle : {cmd::Wireframe, cmd::HideDrops, cmd::ShowWetAreas}) {
+        run.Command(toggle);
+        EXPECT_TRUE(app.IsMenuItemChecked(toggle));
+        run.Command(toggle);
+        EXPECT_FALSE(app.IsMenuItemChecked(toggle));
+    }
+    run.Command(cmd::ChangeObject);
+    EXPECT_TRUE(app.CylinderShown());
+    EXPECT_FALSE(app.IsMenuItemChecked(cmd::ChangeObject)) << "only the listed entries carry check marks";
+}
+
+TEST(PlinkApp, StatusTextIsNotDrawnWhileRecording) {
+    DemoDirectory dir;
+    DemoRun run;
+    run.app->RunFrames(1);
+    run.device->ClearCalls();
+    run.app->RunFrames(1);
+    const size_t withText = run.device->Count("DrawPrimitiveUP");
+    ASSERT_GT(withText, 0u);
+    run.Command(cmd::Record);
+    EXPECT_TRUE(run.app->IsMenuItemChecked(cmd::Record));
+    run.device->ClearCalls();
+    run.app->RunFrames(1);
+    EXPECT_EQ(run.device->Count("DrawPrimitiveUP"), 0u);
+    EXPECT_EQ(run.app->Recorder().FrameCount(), 1);
+    run.Command(cmd::Record);
+    EXPECT_FALSE(run.app->Recording());
+}
+
+// What the demo shows in message boxes when the device refuses a call.
+TEST(PlinkApp, DeviceFailuresShowTheFailingCall) {
+    struct Case {
+        const char* name;
+        const char* op;
+        int skip;  // calls of op that go through after the 8x8 rebuild starts
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"offset map", "CreateTexture", 4, {"Error: Offset Map creation failed !", "Error: CreateOffsetMap()"}},
+        {"wet areas", "CreateTexture", 8,
+         {"Error: m_pd3dDevice->CreateTexture(256,256,1,D3DUSAGE_RENDERTARGET | D3DUSAGE_AUTOGENMIPMAP, "
+          "D3DFMT_A8R8G8B8,D3DPOOL_DEFAULT,&(m_pWetAreasTexture),NULL)"}},
+        {"wet surface", "TextureGetSurfaceLevel", 0,
+         {"Error: m_pWetAreasTexture->GetSurfaceLevel(0,&m_pWetAreasSurface)"}},
+    };
+    for (const Case& c : cases) {
+        DemoDirectory dir;
+        DemoRun run;
+        ASSERT_EQ(run.created, gfx::S_OK);
+        run.device->FailNext(c.op, gfx::E_OUTOFMEMORY, 1, c.skip);
+        ::testing::internal::CaptureStderr();
+        run.Command(cmd::MapSize8);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        for (const auto& m : c.messages) EXPECT_NE(err.find(m), std::string::npos) << c.name << ": " << err;
+        run.app->RunFrames(2);  // and the demo runs on
+        EXPECT_EQ(run.app->Animation().Frame(), 2) << c.name;
+    }
+}
+
+TEST(PlinkApp, RenderTargetSwitchFailuresShowTheFailingCall) {
+    struct Case {
+        const char* op;
+        int skip;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"GetRenderTarget", 0, "Error: m_pd3dDevice->GetRenderTarget(0,&pBackBuffer)"},
+        {"SetRenderTarget", 0, "Error: m_pd3dDevice->SetRenderTarget(0,m_pWetAreasSurface)"},
+        {"SetRenderTarget", 1, "Error: m_pd3dDevice->SetRenderTarget(0,pBackBuffer)"},
+        {"VertexBufferLock", 0, "Error: m_PointVB->Lock(0,sizeof(PLINKVERTEX),(void**)&pPlot,0)"},
+    };
+    for (const Case& c : cases) {
+        DemoDirectory dir;
+        DemoRun run;
+        run.app->SetSplash(0.5, 0.5, 0.05);
+        run.device->FailNext(c.op, gfx::E_FAIL, 1, c.skip);
+        ::testing::internal::CaptureStderr();
+        run.app->RunFrames(1);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.op << ": " << err;
+        EXPECT_EQ(err.find("pBackBuffer->Release()"), std::string::npos) << "the back buffer was given back";
+    }
+}
+
+TEST(PlinkApp, MissingFilesEndTheDemoOrAreShownAndSkipped) {
+    struct Case {
+        const char* missing;
+        const char* message;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"vp_plink.glsl", "VP Error: Vertex program compile error\nDoes your hardware support vs 1.1 ?", true},
+        {"fp_plink_layer.glsl", "FP Error: Fragment program compile error\nDoes your hardware support ps 2.X ?", true},
+        {"fp_plink_wet_areas.glsl", "FP Error: Fragment program compile error (wet areas)", false},
+        {"fp_plink_surface.glsl", "FP Error: Fragment program compile error (surface)", false},
+        {"grid.tga", "grid.tga", true},
+        {"drop.tga", "drop.tga", false},
+    };
+    for (const Case& c : cases) {
+        DemoDirectory dir{c.missing};
+        ::testing::internal::CaptureStderr();
+        int exitCode = 0;
+        try {
+            DemoRun run;
+            if (!c.ends) {
+                EXPECT_EQ(run.created, gfx::S_OK) << c.missing;
+                run.app->RunFrames(2);
+            }
+        } catch (const DemoExit& e) {
+            exitCode = e.code;
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(exitCode, c.ends ? -1 : 0) << c.missing;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.missing << ": " << err;
+    }
+}
+
+}  // namespace
+}  // namespace plink::testing

@@ -1,0 +1,119 @@
+#include "capture/avi_recorder.h"
+
+#include <iostream>
+#include <utility>
+
+#include "media/encoder_info.h"
+#include "media/movie_writer.h"
+
+namespace plink {
+
+AviRecorder::AviRecorder(std::unique_ptr<media::CodecChooser> chooser) : AviRecorder(std::move(chooser), std::cerr) {}
+
+AviRecorder::AviRecorder(std::unique_ptr<media::CodecChooser> chooser, std::ostream& log) : log_(log) {
+    SetCodecChooser(std::move(chooser));
+}
+
+AviRecorder::~AviRecorder() { CloseMovie(); }
+
+void AviRecorder::SetCodecChooser(std::unique_ptr<media::CodecChooser> chooser) {
+    chooser_ = chooser != nullptr ? std::move(chooser) : std::make_unique<media::DefaultCodecChooser>();
+}
+
+bool AviRecorder::MovieOpen() const { return movie_ != nullptr && movie_->IsOpen(); }
+
+bool AviRecorder::Start(ClientAreaSource window, int width, int height, std::string_view fileName) {
+    CloseMovie();
+    frameCount_ = 0;
+    grabFailure_ = GrabFailure::None;
+    if (fileName.size() > MaxFileNameLength) {
+        ok_ = false;
+        log_ << "[ERROR] Movie file name longer than " << MaxFileNameLength << " characters: " << fileName << '\n'
+             << std::flush;
+        return false;
+    }
+    window_ = std::move(window);
+    width_ = width;
+    height_ = height;
+    fileName_ = fileName;
+    ok_ = true;
+    log_ << "Starting " << width_ << " x " << height_ << " capture to file: " << fileName_ << '\n' << std::flush;
+    return true;
+}
+
+bool AviRecorder::Fail() {
+    ok_ = false;
+    return false;
+}
+
+bool AviRecorder::AddFrame() {
+    grabFailure_ = GrabFailure::None;
+    if (!ok_) return false;
+
+    if (!window_ || width_ <= 0 || height_ <= 0 || width_ > media::MovieWriter::MaxSide ||
+        height_ > media::MovieWriter::MaxSide)
+        return Fail();
+    ClientAreaGrab grab = window_(width_, height_);
+    if (grab.failure != GrabFailure::None) {
+        grabFailure_ = grab.failure;
+        return Fail();
+    }
+    const ClientAreaPixels& frame = grab.image;
+    if (!frame.Valid()) return Fail();
+    // Every frame of a movie has the size of its first.
+    if ((width_ != -1 && width_ != frame.width) || (height_ != -1 && height_ != frame.height)) return Fail();
+    width_ = frame.width;
+    height_ = frame.height;
+
+    if (frameCount_ == 0 && !OpenMovie()) return Fail();
+
+    const media::MovieStatus written = movie_->WriteFrame(frame.pixels);
+    if (!written.Ok()) {
+        log_ << "AVIStreamWrite failed.\n" << "[ERROR] " << written.message << '\n' << std::flush;
+        return Fail();
+    }
+    ++frameCount_;
+    log_ << "Wrote frame " << frameCount_ << ".\r" << std::flush;
+    return true;
+}
+
+bool AviRecorder::OpenMovie() {
+    CloseMovie();
+    movie_ = std::make_unique<media::MovieWriter>();
+    const media::MovieStatus opened = movie_->Open(fileName_, width_, height_);
+    if (!opened.Ok()) {
+        log_ << "[ERROR] " << opened.message << '\n' << std::flush;
+        return false;
+    }
+
+    const std::vector<media::EncoderInfo> encoders = media::ListAviEncoders();
+    const std::optional<std::string> encoder = chooser_->Choose(encoders);
+    if (!encoder) {
+        log_ << "AVISaveOptions failed.\n" << std::flush;
+        return false;
+    }
+
+    const media::MovieStatus started = movie_->StartEncoder(*encoder);
+    if (!started.Ok()) {
+        log_ << (started.failed == media::MovieStage::Format ? "AVIStreamSetFormat failed.\n"
+                                                             : "AVIMakeCompressedStream failed.\n")
+             << "[ERROR] " << started.message << '\n'
+             << std::flush;
+        return false;
+    }
+    return true;
+}
+
+void AviRecorder::Stop() {
+    log_ << '\n' << std::flush;
+    CloseMovie();
+}
+
+void AviRecorder::CloseMovie() {
+    if (movie_ == nullptr) return;
+    const media::MovieStatus closed = movie_->Close();
+    if (!closed.Ok()) log_ << "[ERROR] " << closed.message << '\n' << std::flush;
+    movie_.reset();
+}
+
+}  // namespace plink

@@ -1,0 +1,38 @@
+#include "binary_file.h"
+
+#include <vector>
+
+BinaryFile::BinaryFile(const std::string& path, const char* mode) : file_(std::fopen(path.c_str(), mode)) {}
+
+bool BinaryFile::Read(void* destination, std::size_t size) {
+    return size == 0 || std::fread(destination, 1, size, file_.get()) == size;
+}
+
+std::optional<unsigned char> BinaryFile::ReadByte() {
+    const int c = std::fgetc(file_.get());
+    if (c == EOF) return std::nullopt;
+    return static_cast<unsigned char>(c);
+}
+
+bool BinaryFile::Skip(std::size_t size) {
+    std::vector<unsigned char> scratch(size);
+    return Read(scratch.data(), size);
+}
+
+std::optional<std::size_t> BinaryFile::Remaining() {
+    std::FILE* f = file_.get();
+    const long here = std::ftell(f);
+    if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return std::nullopt;
+    const long end = std::ftell(f);
+    if (std::fseek(f, here, SEEK_SET) != 0 || end < here) return std::nullopt;
+    return static_cast<std::size_t>(end - here);
+}
+
+bool BinaryFile::Write(const void* source, std::size_t size) {
+    return size == 0 || std::fwrite(source, 1, size, file_.get()) == size;
+}
+
+bool BinaryFile::Close() {
+    std::FILE* f = file_.release();
+    return f != nullptr && std::fclose(f) == 0;
+}

@@ -1,0 +1,37 @@
+// An open C file that closes itself, with the exact-size reads and writes the image readers
+// and writers need. (A C FILE rather than a stream because libjpeg reads from one.)
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+class BinaryFile {
+public:
+    // Opens `path` with the fopen mode ("rb", "wb"); test with IsOpen.
+    BinaryFile(const std::string& path, const char* mode);
+
+    bool IsOpen() const { return file_ != nullptr; }
+    std::FILE* Handle() const { return file_.get(); }
+
+    // Reads exactly `size` bytes; false when the file ends first or a read fails.
+    bool Read(void* destination, std::size_t size);
+    // Reads one byte; nullopt at the end of the file.
+    std::optional<unsigned char> ReadByte();
+    // Moves `size` bytes ahead; false when the file holds fewer.
+    bool Skip(std::size_t size);
+    // Bytes from the read position to the end, when the file can tell (a regular file).
+    std::optional<std::size_t> Remaining();
+
+    bool Write(const void* source, std::size_t size);
+    // Flushes and closes; false when anything written did not reach the file.
+    bool Close();
+
+private:
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> file_;
+};

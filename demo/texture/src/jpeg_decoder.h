@@ -1,0 +1,21 @@
+// libjpeg behind a plain interface: decode a whole file into RGB pixels, every decoder
+// error (and every warning about damaged data) coming back as a message instead of ending
+// the process.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct DecodedJpeg {
+    int width = 0;
+    int height = 0;
+    int components = 0;   // as decoded: 3 (RGB, also for gray-scale) or 4 (CMYK)
+    std::vector<unsigned char> rgb;  // width x height x 3, first row first
+};
+
+// Decodes the JPEG stream in `file`. `onSize` is called once the output size is known,
+// before the scanlines are decoded. On failure returns false with the decoder's message in
+// `error`.
+bool DecodeJpeg(std::FILE* file, DecodedJpeg& out, std::string& error, const std::function<void(int, int)>& onSize);

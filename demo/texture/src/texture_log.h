@@ -1,0 +1,12 @@
+// The library's lines on the standard error stream: progress while reading and writing
+// files, and "[ERROR] " lines for the failures the readers and writers report.
+#pragma once
+
+#include <string_view>
+
+// Writes the text as it is (the caller supplies any line break).
+void LogProgress(std::string_view text);
+
+// Writes "[ERROR] " and the message (as the exception carries it) and throws it as a
+// CException.
+[[noreturn]] void ThrowLogged(std::string_view message);

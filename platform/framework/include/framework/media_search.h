@@ -1,0 +1,23 @@
+// Finding a media file by name.
+//
+// In order: the name made into a full path, if that file can be opened for reading; the
+// bare file name in the current directory; the name, then the bare file name, in the
+// program's data directory (the directory of the executable + "/data/" unless set).
+#pragma once
+
+#include <string>
+
+#include "gfx/types.h"
+
+namespace framework {
+
+// S_OK with the path in *path; E_FILE_NOT_FOUND when no candidate can be opened;
+// E_FAIL when it was not found nearby and there is no data directory to look in;
+// E_INVALIDARG for an empty name, E_POINTER for a null path.
+gfx::HRESULT FindMediaFile(std::string* path, const std::string& name);
+
+// The data directory; an empty one makes the last step fail with E_FAIL.
+void SetMediaDirectory(const std::string& directory);
+const std::string& MediaDirectory();
+
+}  // namespace framework

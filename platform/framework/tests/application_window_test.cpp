@@ -1,0 +1,128 @@
+// The framework on a real window and the OpenGL device (needs a display): text drawn with
+// the font shows in the client area, and the menu bar above it never reaches the back
+// buffer.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "framework/application.h"
+#include "framework/font.h"
+#include "framework/grab.h"
+
+namespace framework {
+namespace {
+
+constexpr gfx::Color kBlue = 0xFF0000FF;
+constexpr gfx::Color kYellow = 0xFFFFFF00;
+
+class TextApp : public Application {
+public:
+    TextApp() {
+        m_strWindowTitle = "framework test";
+        SetMenu({{"&File", {{"E&xit\tESC", CMD_EXIT}}}});
+    }
+    using Application::m_hWnd;
+    using Application::m_pd3dDevice;
+    Font font{"Arial", 12, FONT_BOLD};
+    std::string text = "Hello, framework";
+
+protected:
+    gfx::HRESULT InitDeviceObjects() override { return font.InitDeviceObjects(m_pd3dDevice); }
+    gfx::HRESULT RestoreDeviceObjects() override { return font.RestoreDeviceObjects(); }
+    gfx::HRESULT InvalidateDeviceObjects() override { return font.InvalidateDeviceObjects(); }
+    gfx::HRESULT DeleteDeviceObjects() override { return font.DeleteDeviceObjects(); }
+    gfx::HRESULT Render() override {
+        m_pd3dDevice->Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, kBlue, 1.0f, 0);
+        if (gfx::Failed(m_pd3dDevice->BeginScene())) return gfx::S_OK;
+        font.DrawText(2, 0, kYellow, text);
+        m_pd3dDevice->EndScene();
+        return gfx::S_OK;
+    }
+};
+
+bool IsYellowish(std::uint32_t p) {
+    const auto r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return r > 0xC0 && g > 0xC0 && b < 0x40;
+}
+
+int CountYellowish(const Image& image) {
+    int n = 0;
+    for (std::uint32_t p : image.pixels) n += IsYellowish(p) ? 1 : 0;
+    return n;
+}
+
+TEST(ApplicationWindow, TextShowsInTheClientAreaAndTheMenuStaysOutOfIt) {
+    TextApp app;
+    RunOptions options;
+    options.hidden = true;
+    options.fixedStep = 0.02;
+    ASSERT_EQ(app.Create(options), gfx::S_OK);
+    ASSERT_NE(app.m_hWnd, nullptr);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(app.m_hWnd, &w, &h);
+    EXPECT_EQ(w, 400);
+    EXPECT_GT(h, 300);  // the menu bar's rows come on top of the 300 of the client area
+
+    app.RunFrames(3);
+    Image image;
+    ASSERT_EQ(GrabBackBuffer(app.m_pd3dDevice, 400, 300, &image), gfx::S_OK);
+    int textW = 0, textH = 0;
+    ASSERT_EQ(app.font.GetTextExtent(app.text, &textW, &textH), gfx::S_OK);
+
+    int inside = 0, outside = 0, notBlue = 0;
+    for (gfx::UINT y = 0; y < image.height; ++y) {
+        for (gfx::UINT x = 0; x < image.width; ++x) {
+            const std::uint32_t p = image.At(x, y);
+            const bool inBox = x >= 2 && static_cast<int>(x) < 2 + textW && static_cast<int>(y) < textH;
+            if (IsYellowish(p)) (inBox ? inside : outside)++;
+            if (!inBox && p != kBlue) ++notBlue;
+        }
+    }
+    EXPECT_GT(inside, 100) << "the text's ink";
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(notBlue, 0) << "only the cleared client area outside the text: no menu bar";
+    app.Cleanup();
+}
+
+TEST(ApplicationWindow, ResizeAndNewDeviceKeepTheWindowDrawing) {
+    TextApp app;
+    RunOptions options;
+    options.hidden = true;
+    options.fixedStep = 0.02;
+    ASSERT_EQ(app.Create(options), gfx::S_OK);
+    app.RunFrames(2);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(app.m_hWnd, &w, &h);
+    const int menuRows = h - 300;
+
+    // The window grows: the back buffer follows at the next frame.
+    SDL_SetWindowSize(app.m_hWnd, 500, 200 + menuRows);
+    for (int i = 0; i < 50 && app.Settings().width != 500; ++i) {
+        SDL_Delay(10);
+        app.RunFrames(1);
+    }
+    ASSERT_EQ(app.Settings().width, 500u);
+    ASSERT_EQ(app.Settings().height, 200u);
+    app.RunFrames(1);
+    Image image;
+    ASSERT_EQ(GrabBackBuffer(app.m_pd3dDevice, 500, 200, &image), gfx::S_OK);
+    EXPECT_EQ(image.At(499, 199), kBlue);
+    EXPECT_GT(CountYellowish(image), 100);
+
+    // A new device on the same window, at another size.
+    DeviceSettings settings = app.Settings();
+    settings.width = 640;
+    settings.height = 480;
+    ASSERT_EQ(app.ChangeDevice(settings), gfx::S_OK);
+    app.RunFrames(2);
+    SDL_GetWindowSize(app.m_hWnd, &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480 + menuRows);
+    ASSERT_EQ(GrabBackBuffer(app.m_pd3dDevice, 640, 480, &image), gfx::S_OK);
+    EXPECT_EQ(image.At(639, 479), kBlue);
+    EXPECT_GT(CountYellowish(image), 100);
+    app.Cleanup();
+}
+
+}  // namespace
+}  // namespace framework

@@ -1,0 +1,37 @@
+// The OpenGL backend of the device (OpenGL 4.5 core through libepoxy, on Mesa).
+//
+// The back buffer is an off-screen target; Present copies it into the window with row 0
+// at the top, below a margin the window keeps for the menu bar, then runs the overlay
+// callback (the menu bar and dialogs) and swaps.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "gfx/device.h"
+
+struct SDL_Window;
+
+namespace gfx {
+
+class GlDevice : public Device {
+public:
+    // Draws into `window` (made with SDL_WINDOW_OPENGL; not owned). Makes and owns the GL
+    // context. Null with a reason in *error when the context or the back buffer cannot be made.
+    static std::unique_ptr<GlDevice> Create(SDL_Window* window, UINT width, UINT height, std::string* error);
+    // The same on a hidden window of its own: for tests and headless runs.
+    static std::unique_ptr<GlDevice> CreateHidden(UINT width, UINT height, std::string* error);
+
+    // New back-buffer size (after a window resize). Objects stay valid.
+    virtual HRESULT Reset(UINT width, UINT height) = 0;
+    // Rows of the window above the back buffer, kept for the menu bar.
+    virtual void SetTopMargin(int pixels) = 0;
+    // Called by Present after the back buffer is in the window, before the swap; the
+    // callback may change any GL state.
+    virtual void SetOverlay(std::function<void()> overlay) = 0;
+    virtual SDL_Window* Window() const = 0;
+    virtual void* GlContext() const = 0;
+};
+
+}  // namespace gfx

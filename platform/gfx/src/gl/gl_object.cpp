@@ -1,0 +1,124 @@
+#include "gl_object.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace gfx::gl {
+
+void DeleteObject(ObjectKind kind, GLuint id) {
+    switch (kind) {
+    case ObjectKind::Texture: glDeleteTextures(1, &id); break;
+    case ObjectKind::Buffer: glDeleteBuffers(1, &id); break;
+    case ObjectKind::Framebuffer: glDeleteFramebuffers(1, &id); break;
+    case ObjectKind::Renderbuffer: glDeleteRenderbuffers(1, &id); break;
+    case ObjectKind::Sampler: glDeleteSamplers(1, &id); break;
+    case ObjectKind::VertexArray: glDeleteVertexArrays(1, &id); break;
+    case ObjectKind::Pipeline: glDeleteProgramPipelines(1, &id); break;
+    case ObjectKind::Program: glDeleteProgram(id); break;
+    }
+}
+
+TextureObject MakeTexture2D() {
+    GLuint id = 0;
+    glCreateTextures(GL_TEXTURE_2D, 1, &id);
+    return TextureObject(id);
+}
+
+BufferObject MakeBuffer() {
+    GLuint id = 0;
+    glCreateBuffers(1, &id);
+    return BufferObject(id);
+}
+
+FramebufferObject MakeFramebuffer() {
+    GLuint id = 0;
+    glCreateFramebuffers(1, &id);
+    return FramebufferObject(id);
+}
+
+RenderbufferObject MakeRenderbuffer(GLenum internalFormat, GLsizei width, GLsizei height) {
+    GLuint id = 0;
+    glCreateRenderbuffers(1, &id);
+    glNamedRenderbufferStorage(id, internalFormat, width, height);
+    return RenderbufferObject(id);
+}
+
+SamplerObject MakeSampler() {
+    GLuint id = 0;
+    glCreateSamplers(1, &id);
+    return SamplerObject(id);
+}
+
+VertexArrayObject MakeVertexArray() {
+    GLuint id = 0;
+    glCreateVertexArrays(1, &id);
+    return VertexArrayObject(id);
+}
+
+PipelineObject MakePipeline() {
+    GLuint id = 0;
+    glCreateProgramPipelines(1, &id);
+    return PipelineObject(id);
+}
+
+namespace {
+
+bool DebugRequested() {
+    const char* v = std::getenv("GFX_GL_DEBUG");
+    return v && *v && *v != '0';
+}
+
+void GLAPIENTRY PrintDebugMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message, const void*) {
+    if (severity == GL_DEBUG_SEVERITY_NOTIFICATION) return;
+    std::fprintf(stderr, "gfx: GL %s: %s\n", type == GL_DEBUG_TYPE_ERROR ? "error" : "message", message);
+}
+
+}  // namespace
+
+std::shared_ptr<Context> Context::Make(SDL_Window* window, bool ownsWindow, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::shared_ptr<Context> {
+        if (error) *error = why;
+        return nullptr;
+    };
+    if (!window) return fail("no window");
+    // Until the context object exists, a window handed to us is ours to close on failure.
+    auto failEarly = [&](const std::string& why) {
+        if (ownsWindow) {
+            SDL_DestroyWindow(window);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        return fail(why);
+    };
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, DebugRequested() ? SDL_GL_CONTEXT_DEBUG_FLAG : 0);
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) return failEarly(std::string("cannot create an OpenGL 4.5 core context: ") + SDL_GetError());
+    // From here the context (and the window, when ours) belong to the object.
+    std::shared_ptr<Context> made(new Context(window, context, ownsWindow));
+    made->MakeCurrent();
+    if (epoxy_gl_version() < 45) return fail("OpenGL 4.5 is not available");
+    if (DebugRequested()) {
+        glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+        glDebugMessageCallback(PrintDebugMessage, nullptr);
+    }
+    return made;
+}
+
+Context::Context(SDL_Window* window, void* context, bool ownsWindow)
+    : window_(window), context_(context), ownsWindow_(ownsWindow) {}
+
+Context::~Context() {
+    SDL_GL_DeleteContext(context_);
+    if (ownsWindow_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void Context::MakeCurrent() const { SDL_GL_MakeCurrent(window_, context_); }
+
+}  // namespace gfx::gl

@@ -1,0 +1,84 @@
+// Owning handles for OpenGL object names, and the GL context they live in.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+struct SDL_Window;
+
+namespace gfx::gl {
+
+enum class ObjectKind { Texture, Buffer, Framebuffer, Renderbuffer, Sampler, VertexArray, Pipeline, Program };
+
+void DeleteObject(ObjectKind kind, GLuint id);
+
+// One GL object name, deleted with the handle.
+template <ObjectKind K>
+class Object {
+public:
+    Object() = default;
+    explicit Object(GLuint id) : id_(id) {}
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    Object(Object&& o) noexcept : id_(std::exchange(o.id_, 0)) {}
+    Object& operator=(Object&& o) noexcept {
+        if (this != &o) Reset(std::exchange(o.id_, 0));
+        return *this;
+    }
+    ~Object() { Reset(); }
+
+    void Reset(GLuint id = 0) {
+        if (id_) DeleteObject(K, id_);
+        id_ = id;
+    }
+    GLuint Get() const { return id_; }
+    explicit operator bool() const { return id_ != 0; }
+
+private:
+    GLuint id_ = 0;
+};
+
+using TextureObject = Object<ObjectKind::Texture>;
+using BufferObject = Object<ObjectKind::Buffer>;
+using FramebufferObject = Object<ObjectKind::Framebuffer>;
+using RenderbufferObject = Object<ObjectKind::Renderbuffer>;
+using SamplerObject = Object<ObjectKind::Sampler>;
+using VertexArrayObject = Object<ObjectKind::VertexArray>;
+using PipelineObject = Object<ObjectKind::Pipeline>;
+using ProgramObject = Object<ObjectKind::Program>;
+
+TextureObject MakeTexture2D();
+BufferObject MakeBuffer();
+FramebufferObject MakeFramebuffer();
+RenderbufferObject MakeRenderbuffer(GLenum internalFormat, GLsizei width, GLsizei height);
+SamplerObject MakeSampler();
+VertexArrayObject MakeVertexArray();
+PipelineObject MakePipeline();
+
+// The SDL GL context (and the hidden window it made, if any). Every GPU-side object holds
+// it, so the context outlives the last of them even when the device goes first.
+class Context {
+public:
+    // Makes a 4.5 core context on `window` and makes it current; null with a reason on failure.
+    // With `ownsWindow` the window is destroyed with the context, or at once on failure, and
+    // the SDL video subsystem initialised for it is shut down.
+    static std::shared_ptr<Context> Make(SDL_Window* window, bool ownsWindow, std::string* error);
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    SDL_Window* Window() const { return window_; }
+    void* Handle() const { return context_; }
+    void MakeCurrent() const;
+
+private:
+    Context(SDL_Window* window, void* context, bool ownsWindow);
+    SDL_Window* window_;
+    void* context_;
+    bool ownsWindow_;
+};
+
+}  // namespace gfx::gl

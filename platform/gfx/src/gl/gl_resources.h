@@ -1,0 +1,141 @@
+// The backend's textures, surfaces and buffers.
+//
+// The GPU side of each object lives in a shared "storage" that the device also holds while
+// the object is bound (as texture, render target or stream). The reference count the caller
+// sees therefore counts only the caller's references: after the back buffer is set back as
+// the render target, releasing the caller's reference returns 0, as the callers check.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "gfx/device.h"
+#include "gl_object.h"
+#include "gl_translate.h"
+
+namespace gfx::gl {
+
+// Bytes per row handed out by a lock: the row rounded up, plus slack, so that a caller that
+// ignores the pitch draws a visibly sheared picture instead of a correct one.
+UINT PaddedPitch(UINT rowBytes);
+
+// Pixels in CPU memory that can be locked.
+struct CpuImage {
+    CpuImage() = default;
+    CpuImage(UINT w, UINT h, UINT bpp);
+
+    UINT width = 0, height = 0, bytesPerPixel = 0, pitch = 0;
+    std::vector<std::uint8_t> bytes;
+    bool locked = false;
+    bool readOnly = false;
+
+    bool Valid() const { return !bytes.empty(); }
+    HRESULT Lock(LockedRect* out, const Rect* rect, DWORD flags);
+    // *written: the lock could have changed the pixels.
+    HRESULT Unlock(bool* written);
+};
+
+class GlTexture;
+
+struct TextureStorage {
+    std::shared_ptr<Context> context;
+    Format format = FMT_UNKNOWN;
+    const FormatInfo* info = nullptr;
+    UINT width = 0, height = 0;
+    UINT levels = 0;    // levels the caller sees
+    UINT glLevels = 0;  // levels GL keeps (a full chain for automatic mip-maps)
+    DWORD usage = 0;
+    Pool pool = POOL_DEFAULT;
+    TextureObject texture;
+
+    struct Level {
+        CpuImage cpu;  // empty unless the texture is lockable
+        FramebufferObject framebuffer;  // made when the level first becomes a render target
+        Surface* surface = nullptr;  // the live surface object of this level, not owned
+    };
+    std::vector<Level> level;
+    GlTexture* owner = nullptr;  // the live texture object, not owned (none for the back buffer)
+
+    bool IsRenderTarget() const { return usage & USAGE_RENDERTARGET; }
+    bool AutoGenMips() const { return usage & USAGE_AUTOGENMIPMAP; }
+    bool Lockable() const { return !level.empty() && level[0].cpu.Valid(); }
+    UINT LevelWidth(UINT l) const { return width >> l ? width >> l : 1; }
+    UINT LevelHeight(UINT l) const { return height >> l ? height >> l : 1; }
+    SurfaceDesc LevelDesc(UINT l) const { return {format, usage, pool, LevelWidth(l), LevelHeight(l)}; }
+    // The framebuffer with this level as colour attachment 0.
+    GLuint Framebuffer(UINT l);
+    // Sends the CPU copy of a level to GL.
+    void Upload(UINT l);
+};
+
+// Checks the arguments and makes the storage; *hr says why when it returns null.
+std::shared_ptr<TextureStorage> MakeTextureStorage(std::shared_ptr<Context> context, UINT width, UINT height, UINT levels,
+                                                   DWORD usage, Format format, Pool pool, HRESULT* hr);
+
+class GlTexture final : public Texture {
+public:
+    GlTexture(Device* device, std::shared_ptr<TextureStorage> storage);
+    ~GlTexture() override;
+    const std::shared_ptr<TextureStorage>& Storage() const { return storage_; }
+
+private:
+    std::shared_ptr<TextureStorage> storage_;
+};
+
+class GlSurface final : public Surface {
+public:
+    // A level of a texture, or the back buffer (no texture object).
+    GlSurface(Device* device, std::shared_ptr<TextureStorage> storage, UINT level);
+    // A plain surface in CPU memory.
+    GlSurface(Device* device, const SurfaceDesc& desc);
+    ~GlSurface() override;
+
+    const std::shared_ptr<TextureStorage>& Storage() const { return storage_; }
+    UINT Level() const { return level_; }
+    CpuImage* Plain() { return storage_ ? nullptr : &plain_; }
+
+private:
+    std::shared_ptr<TextureStorage> storage_;
+    UINT level_ = 0;
+    Ref<Texture> texture_;  // a level keeps its texture alive
+    CpuImage plain_;
+};
+
+// The surface of a texture level: the live object with a new reference, or a new object.
+Ref<Surface> SurfaceOfLevel(Device* device, const std::shared_ptr<TextureStorage>& storage, UINT level);
+
+struct BufferStorage {
+    BufferStorage(std::shared_ptr<Context> context, UINT length);
+
+    std::shared_ptr<Context> context;
+    BufferObject buffer;
+    std::vector<std::uint8_t> bytes;  // CPU copy handed out by Lock
+    int locks = 0;
+    UINT dirtyBegin = 0, dirtyEnd = 0;
+
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
+    HRESULT Unlock();
+};
+
+class GlVertexBuffer final : public VertexBuffer {
+public:
+    GlVertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, Pool pool, std::shared_ptr<BufferStorage> storage)
+        : VertexBuffer(device, length, usage, fvf, pool), storage_(std::move(storage)) {}
+    const std::shared_ptr<BufferStorage>& Storage() const { return storage_; }
+
+private:
+    std::shared_ptr<BufferStorage> storage_;
+};
+
+class GlIndexBuffer final : public IndexBuffer {
+public:
+    GlIndexBuffer(Device* device, UINT length, DWORD usage, Format format, Pool pool, std::shared_ptr<BufferStorage> storage)
+        : IndexBuffer(device, length, usage, format, pool), storage_(std::move(storage)) {}
+    const std::shared_ptr<BufferStorage>& Storage() const { return storage_; }
+
+private:
+    std::shared_ptr<BufferStorage> storage_;
+};
+
+}  // namespace gfx::gl

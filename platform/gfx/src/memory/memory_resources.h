@@ -1,0 +1,126 @@
+// The objects of the memory device.
+//
+// Every object carries the tag of the device that made it; the device accepts only its own
+// objects as arguments. The tag also counts the objects alive, for leak checks in tests.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/device.h"
+#include "image.h"
+#include "uniform_scan.h"
+
+namespace gfx::memory {
+
+struct DeviceTag {
+    size_t live = 0;
+};
+
+class Tagged {
+public:
+    explicit Tagged(std::shared_ptr<DeviceTag> tag) : tag_(std::move(tag)) { ++tag_->live; }
+    Tagged(const Tagged&) = delete;
+    Tagged& operator=(const Tagged&) = delete;
+    ~Tagged() { --tag_->live; }
+    const DeviceTag* Tag() const { return tag_.get(); }
+
+private:
+    std::shared_ptr<DeviceTag> tag_;
+};
+
+class MemorySurface;
+
+// Where a texture level or the back buffer remembers the surface object handed out for it,
+// so that asking twice gives the same object while anyone holds it. The surface clears
+// the slot when it goes.
+struct SurfaceSlot {
+    MemorySurface* surface = nullptr;
+};
+
+class MemorySurface final : public Surface, public Tagged {
+public:
+    // `container` is the texture whose level this is (kept alive by the surface), or null.
+    MemorySurface(Device* front, std::shared_ptr<DeviceTag> tag, std::shared_ptr<Image> image,
+                  std::shared_ptr<SurfaceSlot> slot, Ref<Texture> container);
+    Image& Pixels() const { return *image_; }
+    const std::shared_ptr<Image>& SharedPixels() const { return image_; }
+
+protected:
+    ~MemorySurface() override;
+
+private:
+    std::shared_ptr<Image> image_;
+    std::shared_ptr<SurfaceSlot> slot_;
+    Ref<Texture> container_;
+};
+
+class MemoryTexture final : public Texture, public Tagged {
+public:
+    MemoryTexture(Device* front, std::shared_ptr<DeviceTag> tag, const SurfaceDesc& desc, UINT levels, bool lockable);
+    Image& Level(UINT level) const { return *levels_[level]; }
+    const std::shared_ptr<Image>& SharedLevel(UINT level) const { return levels_[level]; }
+    const std::shared_ptr<SurfaceSlot>& Slot(UINT level) const { return slots_[level]; }
+
+private:
+    std::vector<std::shared_ptr<Image>> levels_;
+    std::vector<std::shared_ptr<SurfaceSlot>> slots_;
+};
+
+// The bytes of a vertex or index buffer.
+class BufferBytes {
+public:
+    explicit BufferBytes(UINT length) : bytes_(length) {}
+    // size 0 locks from offset to the end; ranges past the end and second locks are refused.
+    HRESULT Lock(UINT offset, UINT size, void** data);
+    HRESULT Unlock();
+    bool Locked() const { return locked_; }
+    const std::byte* Data() const { return bytes_.data(); }
+
+private:
+    std::vector<std::byte> bytes_;
+    bool locked_ = false;
+};
+
+class MemoryVertexBuffer final : public VertexBuffer, public Tagged {
+public:
+    MemoryVertexBuffer(Device* front, std::shared_ptr<DeviceTag> tag, UINT length, DWORD usage, DWORD fvf, Pool pool)
+        : VertexBuffer(front, length, usage, fvf, pool), Tagged(std::move(tag)), bytes(length) {}
+    BufferBytes bytes;
+};
+
+class MemoryIndexBuffer final : public IndexBuffer, public Tagged {
+public:
+    MemoryIndexBuffer(Device* front, std::shared_ptr<DeviceTag> tag, UINT length, DWORD usage, Format format, Pool pool)
+        : IndexBuffer(front, length, usage, format, pool), Tagged(std::move(tag)), bytes(length) {}
+    // The index at position i (which the caller has checked is inside the buffer).
+    UINT IndexAt(UINT i) const;
+    BufferBytes bytes;
+};
+
+// What the program remembers of one parameter.
+struct ParamState {
+    UniformDecl decl;
+    std::vector<float> floats;  // empty until set
+    Ref<BaseTexture> texture;
+    std::array<DWORD, SamplerStateCount> sampler{};
+};
+
+class MemoryProgram final : public Program, public Tagged {
+public:
+    MemoryProgram(Device* front, std::shared_ptr<DeviceTag> tag, ProgramKind kind, std::string path,
+                  std::vector<UniformDecl> uniforms);
+    ProgramParam GetParameter(const char* name) override;
+    const char* ParameterName(int index) const override;
+
+    // Null for an index the program does not have.
+    ParamState* Param(int index);
+    const ParamState* Find(std::string_view name) const;
+
+private:
+    std::vector<ParamState> params_;
+};
+
+}  // namespace gfx::memory

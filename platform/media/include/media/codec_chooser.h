@@ -1,0 +1,34 @@
+// Who picks the encoder of a movie: the user in a dialog, or a fixed preference when nobody
+// is there to ask.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "media/encoder_info.h"
+
+namespace media {
+
+class CodecChooser {
+public:
+    virtual ~CodecChooser() = default;
+    // The name of the chosen encoder, or nothing when the choice was cancelled.
+    virtual std::optional<std::string> Choose(std::span<const EncoderInfo> encoders) = 0;
+};
+
+// Never asks anyone: the first of its preferred encoders that is offered, else the first
+// encoder offered, else nothing.
+class DefaultCodecChooser : public CodecChooser {
+public:
+    DefaultCodecChooser();
+    explicit DefaultCodecChooser(std::vector<std::string> preferred);
+
+    std::optional<std::string> Choose(std::span<const EncoderInfo> encoders) override;
+
+private:
+    std::vector<std::string> preferred_;
+};
+
+}  // namespace media
