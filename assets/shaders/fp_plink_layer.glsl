@@ -45,14 +45,14 @@ void main() {
     // A lens: the picture under the drop, magnified toward its middle and shifted with the
     // view, slightly darker at the rim where the water is steep.
     // The shift in offset-map texels, then in colour-map coordinates.
-    vec2 shiftTexels = -n.xy * MagCoeff * 4.0 + v.xy / max(v.z, 0.2) * ViewCoeff;
+    vec2 shiftTexels = -n.xy * MagCoeff * 10.0 + v.xy / max(v.z, 0.2) * ViewCoeff;
     vec2 refraction = shiftTexels * gfx_TexCoord[5].x;
     vec3 seen = texture(ColorMap, gfx_TexCoord[1].xy + refraction).rgb;
     float steep = 1.0 - n.z;
-    vec3 colour = seen * (1.0 - 0.45 * steep) * vec3(0.94, 0.97, 1.0);
+    vec3 colour = seen * (1.0 - 0.6 * steep) * vec3(0.92, 0.96, 1.0);
 
-    float highlight = pow(max(dot(reflect(-l, n), v), 0.0), 60.0);
-    float fresnel = 0.04 + 0.5 * pow(1.0 - max(dot(n, v), 0.0), 4.0);
-    colour += vec3(highlight * 0.9 + fresnel * 0.35);
+    float highlight = pow(max(dot(reflect(-l, n), v), 0.0), 250.0);
+    float fresnel = 0.02 + 0.3 * pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    colour += vec3(highlight * 0.7 + fresnel * 0.25);
     gfx_FragColor = vec4(colour, drop.a);
 }

@@ -13,7 +13,7 @@ void main() {
 
     vec3 base = texture(ColorMap, gfx_TexCoord[1].xy).rgb;
     float diffuse = max(dot(n, l), 0.0);
-    vec3 colour = base * (0.3 + 0.7 * diffuse) * (1.0 - 0.45 * wet);
+    vec3 colour = base * (0.3 + 0.7 * diffuse) * (1.0 - 0.22 * wet);
 
     float shininess = mix(12.0, 70.0, wet);
     float gloss = mix(0.08, 0.7, wet);
