@@ -4,6 +4,7 @@
 
 #include "capture/back_buffer_source.h"
 #include "framework/message_box.h"
+#include "plink_codec_chooser.h"
 #include "plink_menu.h"
 #include "shower.h"
 
@@ -17,6 +18,7 @@ CPlinkApp::CPlinkApp() {
     m_bUseDepthBuffer = true;
     m_pFont = std::make_unique<framework::Font>("Arial", 12, framework::FONT_BOLD);
     m_pAnimation = std::make_unique<plink::Shower>(*this, m_Random);
+    m_Recorder.SetCodecChooser(std::make_unique<DialogCodecChooser>(*this));
     SetMenu(PlinkMenu());
     SetAccelerators(PlinkAccelerators());
 }

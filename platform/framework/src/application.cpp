@@ -46,6 +46,14 @@ void Application::SetAccelerators(AcceleratorTable accelerators) { translator_->
 
 bool Application::SettingsDialogOpen() const { return window_ && window_->SettingsOpen(); }
 
+bool Application::CanAsk() const { return window_ && !options_.Unattended(); }
+
+std::optional<std::size_t> Application::AskChoice(const std::string& title, const std::string& prompt,
+                                                  const std::vector<std::string>& items, std::size_t selected) {
+    if (!CanAsk()) return std::nullopt;
+    return window_->Choose(title, prompt, items, selected);
+}
+
 gfx::HRESULT Application::Create(int argc, const char* const* argv) {
     RunOptions options;
     std::string error;

@@ -106,8 +106,32 @@ void ApplicationWindow::DrawOverlay() {
     if (menu_ && menuState_)
         if (const unsigned command = menuBar_.Draw(*menu_, *menuState_)) commands_.push_back(command);
     if (auto chosen = settings_.Draw()) chosenSettings_ = chosen;
+    if (auto decided = choice_.Draw()) choiceResult_ = *decided;
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+std::optional<std::size_t> ApplicationWindow::Choose(const std::string& title, const std::string& prompt,
+                                                     const std::vector<std::string>& items, std::size_t selected) {
+    if (!device_ || !rendererReady_ || items.empty()) return std::nullopt;
+    choice_.Open(title, prompt, items, selected);
+    choiceResult_.reset();
+    // A loop of its own: the caller waits in the middle of a frame, so only the dialog
+    // moves; the picture under it is the frame drawn so far.
+    while (!choiceResult_) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            ImGui::SetCurrentContext(imgui_);
+            ImGui_ImplSDL2_ProcessEvent(&event);
+            if (event.type == SDL_QUIT) choiceResult_ = -1;
+        }
+        device_->Present();
+        SDL_Delay(15);
+    }
+    const long chosen = *choiceResult_;
+    choiceResult_.reset();
+    if (chosen < 0) return std::nullopt;
+    return static_cast<std::size_t>(chosen);
 }
 
 bool ApplicationWindow::ProcessEvent(const SDL_Event& event) {

@@ -14,6 +14,7 @@
 
 #include "framework/device_factory.h"
 #include "framework/menu.h"
+#include "choice_dialog.h"
 #include "menu_bar.h"
 #include "settings_dialog.h"
 
@@ -53,6 +54,10 @@ public:
     // Puts the window into the mode and size of `settings`; returns the client size it got.
     DeviceSettings Apply(const DeviceSettings& settings);
     void SetFullscreen(bool fullscreen);
+    // Shows a modal list over the current picture and waits for the user: the index
+    // chosen, or nothing for cancel (or when the window is closed meanwhile).
+    std::optional<std::size_t> Choose(const std::string& title, const std::string& prompt,
+                                      const std::vector<std::string>& items, std::size_t selected);
     void ClientSize(gfx::UINT* width, gfx::UINT* height) const;
 
 private:
@@ -71,8 +76,10 @@ private:
     gfx::Device* device_ = nullptr;
     MenuBar menuBar_;
     SettingsDialog settings_;
+    ChoiceDialog choice_;
     std::vector<unsigned> commands_;
     std::optional<DeviceSettings> chosenSettings_;
+    std::optional<long> choiceResult_;
 };
 
 }  // namespace framework

@@ -126,3 +126,65 @@ TEST(ApplicationWindow, ResizeAndNewDeviceKeepTheWindowDrawing) {
 
 }  // namespace
 }  // namespace framework
+
+namespace framework {
+namespace {
+
+// A key typed into the dialog a little after it opens, from SDL's timer thread: down and
+// up in separate frames, as a person types it.
+void PushKey(Uint32 type, void* key) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = static_cast<SDL_Keycode>(reinterpret_cast<std::intptr_t>(key));
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
+    SDL_PushEvent(&event);
+}
+Uint32 KeyDown(Uint32, void* key) {
+    PushKey(SDL_KEYDOWN, key);
+    return 0;
+}
+Uint32 KeyUp(Uint32, void* key) {
+    PushKey(SDL_KEYUP, key);
+    return 0;
+}
+// Ends a dialog that never saw its key, so a fault fails the test instead of hanging it.
+Uint32 Quit(Uint32, void*) {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+    return 0;
+}
+
+TEST(ApplicationWindow, AChoiceDialogWaitsForTheUser) {
+    struct Case {
+        SDL_Keycode key;
+        std::optional<std::size_t> expected;
+    };
+    for (const Case c : {Case{SDLK_RETURN, 1}, Case{SDLK_ESCAPE, std::nullopt}}) {
+        TextApp app;
+        ASSERT_EQ(app.Create(RunOptions{}), gfx::S_OK);
+        ASSERT_TRUE(app.CanAsk());
+        app.RunFrames(1);
+        SDL_InitSubSystem(SDL_INIT_TIMER);
+        void* key = reinterpret_cast<void*>(static_cast<std::intptr_t>(c.key));
+        SDL_AddTimer(300, KeyDown, key);
+        SDL_AddTimer(600, KeyUp, key);
+        const SDL_TimerID watchdog = SDL_AddTimer(10000, Quit, nullptr);
+        EXPECT_EQ(app.AskChoice("Video Compression", "Compressor:", {"first", "second", "third"}, 1), c.expected);
+        SDL_RemoveTimer(watchdog);
+        app.Cleanup();
+    }
+}
+
+TEST(ApplicationWindow, NobodyIsAskedInAnUnattendedRun) {
+    TextApp app;
+    RunOptions options;
+    options.hidden = true;
+    ASSERT_EQ(app.Create(options), gfx::S_OK);
+    EXPECT_FALSE(app.CanAsk());
+    EXPECT_EQ(app.AskChoice("t", "p", {"a"}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace framework

@@ -30,6 +30,8 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "framework/commands.h"
@@ -96,6 +98,12 @@ public:
     // The chosen configuration: behaviour and formats ConfirmDevice accepted.
     gfx::DWORD Behavior() const { return behavior_; }
     bool SettingsDialogOpen() const;
+    // Asks the user to pick one of `items` in a modal dialog over the window. Nothing when
+    // cancelled, and at once when nobody can be asked (no window, an unattended run).
+    std::optional<std::size_t> AskChoice(const std::string& title, const std::string& prompt,
+                                         const std::vector<std::string>& items, std::size_t selected = 0);
+    // Whether AskChoice can reach a person.
+    bool CanAsk() const;
     int FramesRun() const { return framesRun_; }
 
 protected:
