@@ -113,6 +113,7 @@ private:
     void LoadSurfaceTextures(const char* picture, const char* relief, double scale);
     void RenderWetAreasPass();
     void RenderWetAreas();
+    void WetAreasTimesFactor(gfx::Device& device);
     bool RenderSurface();  // false when the scene could not begin
     void DrawObject();
     void RenderStatus();

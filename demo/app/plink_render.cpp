@@ -85,6 +85,16 @@ void CPlinkApp::RenderWetAreasPass() {
     if (pBackBuffer.Reset() != 0) Error("pBackBuffer->Release()");
 }
 
+// Stage 0 shows the wet-areas image times the texture factor (the fade factor).
+void CPlinkApp::WetAreasTimesFactor(gfx::Device& device) {
+    device.SetTexture(0, m_pWetAreasTexture);
+    device.SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_MODULATE);
+    device.SetTextureStageState(0, gfx::TSS_COLORARG1, gfx::TA_TEXTURE);
+    device.SetTextureStageState(0, gfx::TSS_COLORARG2, gfx::TA_TFACTOR);
+    device.SetTextureStageState(0, gfx::TSS_ALPHAOP, gfx::TOP_DISABLE);
+    device.SetTextureStageState(0, gfx::TSS_TEXCOORDINDEX, 0);
+}
+
 void CPlinkApp::RenderWetAreas() {
     gfx::Device& device = *m_pd3dDevice;
     if (m_bClearWet) {
@@ -112,12 +122,7 @@ void CPlinkApp::RenderWetAreas() {
         // Fade: every pixel becomes its previous value times the fade factor.
         device.SetVertexProgram(nullptr);
         device.SetFragmentProgram(nullptr);
-        device.SetTexture(0, m_pWetAreasTexture);
-        device.SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_MODULATE);
-        device.SetTextureStageState(0, gfx::TSS_COLORARG1, gfx::TA_TEXTURE);
-        device.SetTextureStageState(0, gfx::TSS_COLORARG2, gfx::TA_TFACTOR);
-        device.SetTextureStageState(0, gfx::TSS_ALPHAOP, gfx::TOP_DISABLE);
-        device.SetTextureStageState(0, gfx::TSS_TEXCOORDINDEX, 0);
+        WetAreasTimesFactor(device);
         if (m_pQuad) m_pQuad->Draw(device);
 
         if (m_bSplash) {
@@ -191,12 +196,7 @@ bool CPlinkApp::RenderSurface() {
         DrawObject();
     } else if (m_bShowWetAreas) {
         device.SetFragmentProgram(nullptr);
-        device.SetTexture(0, m_pWetAreasTexture);
-        device.SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_MODULATE);
-        device.SetTextureStageState(0, gfx::TSS_COLORARG1, gfx::TA_TEXTURE);
-        device.SetTextureStageState(0, gfx::TSS_COLORARG2, gfx::TA_TFACTOR);
-        device.SetTextureStageState(0, gfx::TSS_ALPHAOP, gfx::TOP_DISABLE);
-        device.SetTextureStageState(0, gfx::TSS_TEXCOORDINDEX, 0);
+        WetAreasTimesFactor(device);
         DrawObject();
     } else {
         if (m_SurfaceProgram) {
