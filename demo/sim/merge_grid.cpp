@@ -8,6 +8,9 @@ namespace plink {
 void MergeGrid::Reset(int n) {
     n_ = n;
     cells_.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), {});
+    // Room for the usual few drops per cell, allocated together so neighbouring cells sit
+    // near each other in memory.
+    for (auto& cell : cells_) cell.reserve(4);
 }
 
 int MergeGrid::Cell(double coordinate) const {

@@ -155,8 +155,10 @@ MovieStatus MovieWriter::WriteFrame(std::span<const std::uint32_t> pixels) {
 
     int error = av_frame_make_writable(c.frame.get());
     if (error < 0) return Failure(MovieStage::Write, "av_frame_make_writable", error);
-    const std::uint8_t* const sourcePlanes[1] = {reinterpret_cast<const std::uint8_t*>(pixels.data())};
-    const int sourceStrides[1] = {4 * width_};
+    // sws_scale reads four plane pointers and strides, whatever the format uses.
+    const std::uint8_t* const sourcePlanes[4] = {reinterpret_cast<const std::uint8_t*>(pixels.data()), nullptr, nullptr,
+                                                 nullptr};
+    const int sourceStrides[4] = {4 * width_, 0, 0, 0};
     if (sws_scale(c.scaler.get(), sourcePlanes, sourceStrides, 0, height_, c.frame->data, c.frame->linesize) !=
         height_)
         return Failure(MovieStage::Write, "sws_scale", AVERROR(EINVAL));
