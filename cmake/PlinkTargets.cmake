@@ -9,14 +9,19 @@ function(plink_test name)
   cmake_parse_arguments(T "DISPLAY" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  set(props LABELS "${T_LABEL}")
-  if(T_DISPLAY)
-    # The escaped semicolon keeps both labels through gtest_discover_tests.
-    set(props LABELS "${T_LABEL}\\;gl" RESOURCE_LOCK display)
-  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES ${props})
+                       PROPERTIES LABELS "${T_LABEL}")
+  if(T_DISPLAY)
+    # gtest_discover_tests flattens a list of labels, so the display tests get theirs from a
+    # script that CTest runs after the discovered tests are defined.
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_display.cmake")
+    file(WRITE "${script}"
+         "foreach(test IN LISTS ${name}_TESTS)\n"
+         "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${T_LABEL}\;gl\" RESOURCE_LOCK display)\n"
+         "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+  endif()
 endfunction()
 
 # plink_bench(NAME SOURCES <files...> LIBS <targets...>)

@@ -3,6 +3,10 @@
 // The back buffer is an off-screen target; Present copies it into the window with row 0
 // at the top, below a margin the window keeps for the menu bar, then runs the overlay
 // callback (the menu bar and dialogs) and swaps.
+//
+// Pixel centres are GL's (x + 0.5): a pre-transformed quad from (0, 0) to (w, h) covers
+// exactly w x h pixels and samples texel centres, with no half-pixel shift. A device makes
+// its context current when it is created; use one device per thread at a time.
 #pragma once
 
 #include <functional>
@@ -23,7 +27,8 @@ public:
     // The same on a hidden window of its own: for tests and headless runs.
     static std::unique_ptr<GlDevice> CreateHidden(UINT width, UINT height, std::string* error);
 
-    // New back-buffer size (after a window resize). Objects stay valid.
+    // New back-buffer size (after a window resize). Objects and states stay; the render
+    // target becomes the new back buffer and the viewport covers it.
     virtual HRESULT Reset(UINT width, UINT height) = 0;
     // Rows of the window above the back buffer, kept for the menu bar.
     virtual void SetTopMargin(int pixels) = 0;
