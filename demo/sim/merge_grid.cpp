@@ -13,8 +13,18 @@ void MergeGrid::Reset(int n) {
     for (auto& cell : cells_) cell.reserve(4);
 }
 
+namespace {
+
+// floor() for the coordinates of drops, without a library call on the hot path.
+long long Floor(double v) {
+    const auto i = static_cast<long long>(v);
+    return v < static_cast<double>(i) ? i - 1 : i;
+}
+
+}  // namespace
+
 int MergeGrid::Cell(double coordinate) const {
-    const auto c = static_cast<long long>(std::floor(coordinate * n_));
+    const auto c = Floor(coordinate * n_);
     if (c >= 0 && c < n_) return static_cast<int>(c);
     // Drops that left the texture share cells modulo N.
     const auto m = c % n_;
@@ -22,8 +32,8 @@ int MergeGrid::Cell(double coordinate) const {
 }
 
 int MergeGrid::Span(double c, double reach, int cells[3]) const {
-    const auto lo = static_cast<long long>(std::floor((c - reach) * n_));
-    const auto hi = static_cast<long long>(std::floor((c + reach) * n_));
+    const auto lo = Floor((c - reach) * n_);
+    const auto hi = Floor((c + reach) * n_);
     const int count = static_cast<int>(std::min<long long>(hi - lo + 1, 3));
     int cell = lo >= 0 && lo < n_ ? static_cast<int>(lo) : static_cast<int>((lo % n_ + n_) % n_);
     for (int i = 0; i < count; ++i) {
@@ -33,11 +43,7 @@ int MergeGrid::Span(double c, double reach, int cells[3]) const {
     return count;
 }
 
-std::size_t MergeGrid::Index(int cx, int cy) const {
-    cx = (cx % n_ + n_) % n_;
-    cy = (cy % n_ + n_) % n_;
-    return static_cast<std::size_t>(cx + cy * n_);
-}
+std::size_t MergeGrid::Index(int cx, int cy) const { return static_cast<std::size_t>(cx + cy * n_); }
 
 void MergeGrid::Insert(Drop* drop, std::uint64_t order) {
     cells_[IndexOf(drop->x, drop->y)].push_back({drop, order, drop->x, drop->y});

@@ -60,6 +60,7 @@ private:
     int Cell(double coordinate) const;
     // The cells, modulo N, that [c - reach, c + reach] touches: two or three of them.
     int Span(double c, double reach, int cells[3]) const;
+    // Cells already reduced modulo N.
     std::size_t Index(int cx, int cy) const;
     std::size_t IndexOf(double x, double y) const { return Index(Cell(x), Cell(y)); }
 

@@ -8,6 +8,7 @@ namespace plink {
 namespace {
 
 int Wrap(int i, int n) {
+    if (i >= 0 && i < n) return i;
     int m = i % n;
     return m < 0 ? m + n : m;
 }
@@ -58,10 +59,11 @@ void OffsetMaps::WriteTexel(int layer, int a, int b, int ix, int iy, double dx, 
 
 OffsetMaps::TexelPos OffsetMaps::ToTexel(double x, int n) {
     double xp = x - 0.5 / n;
-    if (xp < 0) xp = xp - std::trunc(xp) + 1.0;
+    // Truncation by conversion: the coordinates of drops stay far inside the range of int.
+    if (xp < 0) xp = xp - static_cast<double>(static_cast<long long>(xp)) + 1.0;
     const double g = n * xp;
-    const double i = std::trunc(g);
-    return {static_cast<int>(i), g - i};
+    const auto i = static_cast<int>(g);
+    return {i, g - i};
 }
 
 // The 2 x 2 block of texels a drop at (x, y) covers in a layer of size n, wrapped.
