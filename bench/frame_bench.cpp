@@ -2,21 +2,22 @@
 // same passes with trivial programs. Run by hand under a display (scripts/with-display.sh).
 //
 // Full load: 32 x 32 maps whose four layers each hold a drop in every 2 x 2 block (1,024
-// drops, none merging or moving), so every layer pass has drops under every pixel of the
-// object. A frame is then: the simulation step (place and upload), the wet-areas pass
-// (fade + 4 layers into the 256 x 256 image), the surface passes (surface + 4 layers over
-// the quad) and the present.
+// drops, none merging or moving), so all four layer passes run and every block of the
+// object has a drop in each. A frame is then: the simulation step (place and upload), the
+// wet-areas pass (fade + 4 layers into the 256 x 256 image), the surface passes (surface
+// + 4 layers over the quad) and the present.
 //
-// BM_DemoFrame and BM_BaselineFrame time whole frames, as the device pipelines them.
-// The *Parts benchmarks wait for the GPU (glFinish) at every boundary and report each part
-// in milliseconds per frame; their totals are a little above the whole frames.
+// BM_DemoFrame and BM_BaselineFrame time whole frames, as the device pipelines them;
+// all_cpu_ms is the CPU time of all the process's threads per frame (Mesa's renderer
+// draws on threads of its own). The *Parts benchmarks wait for the GPU (glFinish) at every
+// boundary and report each part in milliseconds per frame; their totals are a little
+// above the whole frames.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +31,6 @@
 #include "framework/run_options.h"
 #include "gfx/gl_device.h"
 #include "plink_app.h"
-#include "plink_menu.h"
 #include "random_source.h"
 
 namespace {
@@ -41,6 +41,20 @@ using namespace gfx;
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// CPU time of the whole process: the renderer's own threads draw, so the main thread's
+// CPU time (the "CPU" column) misses most of the work. Less disturbed than the real time
+// when other programs share the cores.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Reports the process CPU time per frame since `startMs` as "all_cpu_ms".
+void ReportAllThreads(benchmark::State& state, double startMs) {
+    state.counters["all_cpu_ms"] = benchmark::Counter(ProcessCpuMs() - startMs, benchmark::Counter::kAvgIterations);
+}
 
 // Where the frame's time goes, stamped after the GPU has finished each part.
 struct PartTimes {
@@ -221,10 +235,12 @@ struct Demo {
 void BM_DemoFrame(benchmark::State& state) {
     Demo demo;
     if (!demo.ok) return state.SkipWithError("the demo did not start (is there a display?)");
+    const double start = ProcessCpuMs();
     for (auto _ : state) {
         demo.Frame();
         glFinish();
     }
+    ReportAllThreads(state, start);
     state.counters["drops"] = demo.app.Maps().TotalDrops();
 }
 BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -349,10 +365,12 @@ struct Baseline {
 void BM_BaselineFrame(benchmark::State& state) {
     Baseline baseline;
     if (!baseline.ok) return state.SkipWithError("the baseline could not be set up (is there a display?)");
+    const double start = ProcessCpuMs();
     for (auto _ : state) {
         baseline.Frame(nullptr);
         glFinish();
     }
+    ReportAllThreads(state, start);
 }
 BENCHMARK(BM_BaselineFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -56,7 +56,7 @@ std::pair<double, double> SurfaceUnder(const Pixel& p) {
     return {(p.x + 0.5 - origin.x) / (one.x - origin.x), (p.y + 0.5 - origin.y) / (one.y - origin.y)};
 }
 
-// Every drop's block, as the maps place it: the first texel of the 2 x 2 block and the
+// A drop's block, as the maps place it: the first texel of the 2 x 2 block and the
 // centre of the drop, in texels.
 struct Block {
     int ix, iy;
@@ -330,9 +330,10 @@ TEST_F(PlinkPixels, HideDropsKeepsTheTrailsAndDrawsNoDrop) {
     }
     EXPECT_GT(trail, 30) << "the first place is still wet: " << Keep(hidden, "hidden");
     EXPECT_EQ(elsewhere, 0);
-    int lens = 0;
-    for (const Pixel& p : Changed(hidden, withDrops)) lens += over(b2, p) ? 1 : -1000;
-    EXPECT_GT(lens, 30) << "the drop shows when not hidden, where it is: " << Keep(withDrops, "with-drops");
+    int lens = 0, strayLens = 0;
+    for (const Pixel& p : Changed(hidden, withDrops)) ++(over(b2, p) ? lens : strayLens);
+    EXPECT_GT(lens, 30) << "the drop shows when not hidden: " << Keep(withDrops, "with-drops");
+    EXPECT_EQ(strayLens, 0) << "and only where it is";
 }
 
 // Wireframe draws the object's edges and nothing of its faces.
