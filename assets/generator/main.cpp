@@ -16,7 +16,10 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = argv[1];
     try {
         std::filesystem::create_directories(dir);
-        for (const auto& file : assets::kPictureFiles) file.draw().Save((dir / file.name).string());
+        for (const auto& file : assets::kPictureFiles) {
+            const assets::Canvas picture = file.draw();
+            (file.surface ? picture.HalfTurned() : picture).Save((dir / file.name).string());
+        }
     } catch (const CException& e) {
         std::cerr << "plink-assets: " << e.Message() << '\n';
         return 1;

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
         {"shower.png", {cmd::Shower}, 400},
         {"splatch.png", {cmd::Splatch}, 200},
         {"cylinder.png", {cmd::Shower, cmd::ChangeObject}, 400},
+        {"zentrax2.png", {cmd::Shower, cmd::NextTexture}, 200},
     };
     int failures = 0;
     try {
