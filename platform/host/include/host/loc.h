@@ -1,0 +1,28 @@
+// Where the presentations' files live: the host's paths mapped onto a data root.
+//
+// Presentations name their files the way the machine they were made on laid them out:
+// "\\tavo\\media\\katrel.jpg", "/tavo/bin/scene.pl", "file:/tavo/scripts/scene.pl",
+// "d:\\tavo\\present\\vez", "D:/Tavo/effects/x.vsh". All of these land under the data root
+// ("media/katrel.jpg", ...). Names are matched without regard to letter case where the
+// exact name is not there, as on the system the presentations were written for.
+//
+// The text comes from scripts and option texts, so a path that would climb out of the root
+// ("..") is refused. Absolute paths that do not start with "tavo" are not the host's and
+// are passed on unchanged, as are paths already under the root.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+// The data root; the build lays out its sample data there, and the player's --root sets it.
+void set_data_root(std::string root);
+std::string data_root();
+
+// The file system path of a host path; nullopt when the path is refused (it would leave
+// the root, or it holds a NUL character).
+std::optional<std::string> map_path(std::string_view path);
+
+}  // namespace host

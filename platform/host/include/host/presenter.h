@@ -1,0 +1,68 @@
+// The host's driver: shows one scene on a device, frame by frame, moves host time and the
+// simulation on, and hands inputs to the scene. The `tavo` player runs one; tests run one
+// on a device in memory.
+//
+// There is one host per process (time, simulation, capture inputs and the shared text
+// scenes are the process's), so one presenter at a time; a new presenter starts host time
+// and the simulation again at 0.
+#pragma once
+
+#include <string>
+
+#include "gfx/device.h"
+
+class dxscene;
+
+namespace host {
+
+struct video_settings {
+    std::string camera = "/dev/video0";  // tried first; empty: no camera
+    std::string file;                    // tried next; empty: none
+};
+
+class presenter {
+public:
+    presenter();
+    ~presenter();
+    presenter(const presenter&) = delete;
+    presenter& operator=(const presenter&) = delete;
+
+    // The device to draw on and its back-buffer size (which width(-1) and height(-1)
+    // report). The device must outlive the presenter or a later attach(nullptr, ...).
+    void attach(gfx::Device* device, unsigned width, unsigned height);
+    // Lets go of the device objects the host made on the device (fonts, pictures, the
+    // live-video texture) and forgets the capture inputs scenes set. Scenes keep theirs.
+    void detach();
+
+    // The scene shown (null: none). Its tree is made ready (`init`) on the device when one
+    // is attached, and its timeline starts at the current host time.
+    void show(dxscene* scene);
+    dxscene* shown() const { return shown_; }
+
+    // Moves host time on by `seconds` and runs the simulation's events due by then.
+    void advance(double seconds);
+    double time() const;
+
+    // Seeds the host's random generator.
+    static void seed(unsigned value);
+    // Where the live video comes from; takes effect when it is first needed.
+    static void set_video(const video_settings& settings);
+    // Diagnostics of scenes (dxscene::debug) on standard error.
+    static void set_debug(bool on);
+
+    // One frame: clear, begin, the main scene's background (while _backdrop is set), the
+    // shown scene, the host's title and input-echo lines, end. Failures of scenes are said
+    // once on standard error and do not end the frame; the result is the device's.
+    gfx::HRESULT frame();
+
+    // An input for the shown scene; returns its handle result (negative: not taken).
+    int input(const char* device, const char* value);
+
+    // The colour the frame is cleared to.
+    gfx::Color clear_color = 0xFF000000;
+
+private:
+    dxscene* shown_ = nullptr;
+};
+
+}  // namespace host

@@ -1,0 +1,10 @@
+// A table of text lines: 12 pages (rows) of 12 lines (columns). A null cell is a blank line.
+// A text scene shows the page given by its `_mode`.
+#pragma once
+
+using text_table = const char* [12][12];
+
+// Puts null in every cell.
+void clear_table(text_table& table);
+// Lines of a page that are not null.
+int lines_on_page(const text_table& table, int page);

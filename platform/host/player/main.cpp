@@ -1,0 +1,70 @@
+// tavo: the presentation host's player. Loads the plug-ins, then shows a registered scene
+// in a window until Esc (or, unattended, for a number of frames).
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "host/dxscene.h"
+#include "host/loc.h"
+#include "host/presenter.h"
+#include "player_app.h"
+#include "player_options.h"
+#include "plugin_loader.h"
+
+namespace {
+
+void list_registered() {
+    bool any = false;
+    dvscene::for_each_declared([&](const std::string& name, dxscene*) {
+        std::fprintf(stderr, "%s %s", any ? "," : "tavo: registered scenes:", name.c_str());
+        any = true;
+    });
+    std::fputs(any ? "\n" : "tavo: no scene is registered at all\n", stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tavo::player_options options;
+    std::string error;
+    if (!tavo::parse_player_options(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "tavo: %s\n%s", error.c_str(), tavo::player_usage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(tavo::player_usage(), stdout);
+        return 0;
+    }
+    if (!options.root.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options.root, ec)) {
+            std::fprintf(stderr, "tavo: the data root %s is not a directory\n", options.root.c_str());
+            return 1;
+        }
+        host::set_data_root(std::filesystem::absolute(options.root, ec).lexically_normal().string());
+    }
+    dxscene::width(static_cast<int>(options.width));
+    dxscene::height(static_cast<int>(options.height));
+    host::presenter::set_video({options.camera, options.video_file});
+    host::presenter::set_debug(options.debug);
+    if (options.seeded) host::presenter::seed(options.seed);
+
+    // The libraries outlive the window: the scenes they made are deleted with the window.
+    tavo::plugin_set plugins;
+    tavo::player_app app(options);
+    const bool defaults = options.plugins.empty();
+    if (!plugins.load(defaults ? tavo::default_plugins() : options.plugins, defaults, &error)) {
+        std::fprintf(stderr, "tavo: %s\n", error.c_str());
+        return 1;
+    }
+    dxscene* scene = dvscene::lookup(options.scene.c_str());
+    if (!scene) {
+        std::fprintf(stderr, "tavo: no scene is registered as \"%s\"\n", options.scene.c_str());
+        list_registered();
+        return 1;
+    }
+    app.set_scene(scene);
+    if (gfx::Failed(app.Create(options.run))) return 1;
+    return app.Run();
+}

@@ -1,0 +1,45 @@
+// The tavo player's command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/run_options.h"
+
+namespace tavo {
+
+struct plugin_request {
+    std::string library;  // a path, or a name such as "tavo-text" looked for beside the build
+    std::string entry;    // empty: chosen by the name ("text": load_text, "menu": load_menu)
+};
+
+struct scheduled_input {
+    double time = 0;  // host seconds
+    std::string device;
+    std::string value;
+};
+
+struct player_options {
+    std::string root;                     // empty: the data root the build lays out
+    std::vector<plugin_request> plugins;  // empty: the default list
+    std::string scene = "menu/tavo";
+    std::vector<scheduled_input> inputs;
+    framework::RunOptions run;            // --frames, --step, --screenshot, --hidden, --headless
+    unsigned width = 800, height = 600;
+    std::string camera = "/dev/video0";   // "none": no camera
+    std::string video_file;
+    bool seeded = false;
+    unsigned seed = 0;
+    bool debug = false;
+    bool help = false;
+};
+
+// False with a reason in *error for an unknown switch or a bad value.
+bool parse_player_options(int argc, const char* const* argv, player_options* options, std::string* error);
+
+// Reads "T:DEVICE:VALUE"; false for anything else.
+bool parse_scheduled_input(const std::string& text, scheduled_input* input);
+
+const char* player_usage();
+
+}  // namespace tavo

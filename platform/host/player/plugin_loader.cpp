@@ -1,0 +1,111 @@
+#include "plugin_loader.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#ifndef TAVO_PLUGIN_DIRS
+#define TAVO_PLUGIN_DIRS ""
+#endif
+
+namespace tavo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string executable_directory() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.parent_path().string();
+}
+
+bool is_file(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+}  // namespace
+
+plugin_library::~plugin_library() {
+    if (handle_) dlclose(handle_);
+}
+
+plugin_library::plugin_library(plugin_library&& other) noexcept
+    : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, nullptr)) {}
+
+std::string entry_for(const plugin_request& request) {
+    if (!request.entry.empty()) return request.entry;
+    const std::string name = fs::path(request.library).filename().string();
+    if (name.find("text") != std::string::npos) return "load_text";
+    if (name.find("menu") != std::string::npos) return "load_menu";
+    return {};
+}
+
+std::vector<std::string> library_directories() {
+    std::vector<std::string> dirs;
+    if (std::string self = executable_directory(); !self.empty()) dirs.push_back(std::move(self));
+    const std::string_view built = TAVO_PLUGIN_DIRS;  // ':'-separated, from the build
+    size_t start = 0;
+    while (start < built.size()) {
+        size_t end = built.find(':', start);
+        if (end == std::string_view::npos) end = built.size();
+        if (end > start) dirs.emplace_back(built.substr(start, end - start));
+        start = end + 1;
+    }
+    return dirs;
+}
+
+std::string find_library(const std::string& library) {
+    if (library.find('/') != std::string::npos) return is_file(library) ? library : std::string();
+    std::vector<std::string> names{library};
+    if (!library.starts_with("lib")) names.push_back("lib" + library + ".so");
+    if (!library.ends_with(".so")) names.push_back(library + ".so");
+    for (const std::string& dir : library_directories())
+        for (const std::string& name : names)
+            if (const fs::path candidate = fs::path(dir) / name; is_file(candidate)) return candidate.string();
+    return {};
+}
+
+std::vector<plugin_request> default_plugins() { return {{"tavo-text", {}}, {"tavo-menu", {}}}; }
+
+bool plugin_set::load(const std::vector<plugin_request>& requests, bool defaults, std::string* error) {
+    for (const plugin_request& request : requests) {
+        const std::string path = find_library(request.library);
+        if (path.empty()) {
+            if (defaults) {
+                std::fprintf(stderr, "tavo: note: the %s plug-in is not built; going on without it\n", request.library.c_str());
+                continue;
+            }
+            *error = "no plug-in library \"" + request.library + "\" (looked for it as given and beside the player)";
+            return false;
+        }
+        const std::string entry = entry_for(request);
+        if (entry.empty()) {
+            *error = "which entry to call in " + path + " is not known: name it with --entry";
+            return false;
+        }
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            *error = "cannot load the plug-in " + path + ": " + (why ? why : "unknown reason");
+            return false;
+        }
+        libraries_.emplace_back(path, handle);
+        dlerror();
+        void* symbol = dlsym(handle, entry.c_str());
+        if (!symbol) {
+            *error = "the plug-in " + path + " has no entry \"" + entry + "\"";
+            return false;
+        }
+        using entry_function = int (*)();
+        const auto call = reinterpret_cast<entry_function>(symbol);
+        if (call() == 0) std::fprintf(stderr, "tavo: note: %s in %s returned 0\n", entry.c_str(), path.c_str());
+    }
+    return true;
+}
+
+}  // namespace tavo

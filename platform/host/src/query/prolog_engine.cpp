@@ -1,0 +1,274 @@
+#include "prolog_engine.h"
+
+#include "diagnostic.h"
+#include "prolog_kit_text.h"
+
+#include <SWI-Prolog.h>
+
+#include <array>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <initializer_list>
+#include <string_view>
+
+#ifndef PLINK_SWIPL_HOME
+#error "PLINK_SWIPL_HOME must name SWI-Prolog's home directory (PLBASE)"
+#endif
+
+namespace host::query::prolog {
+namespace {
+
+// The kit's entry points (prolog_kit.pl), looked up once after it is loaded.
+struct kit_predicates {
+    predicate_t load_script;
+    predicate_t load_package;
+    predicate_t load_library;
+    predicate_t answers;
+    predicate_t run;
+};
+
+// SWI_HOME_DIR, when set, wins over the home found when the build was configured, so an
+// installed host can be pointed at a relocated Prolog.
+std::string home_directory() {
+    if (const char* home = std::getenv("SWI_HOME_DIR"); home != nullptr && *home != '\0') return home;
+    return PLINK_SWIPL_HOME;
+}
+
+// Prolog's initialisation sets the C locale from the environment (numbers would then be
+// written and read with a decimal comma in some locales): the host keeps its own.
+class locale_keeper {
+public:
+    locale_keeper() {
+        if (const char* current = std::setlocale(LC_ALL, nullptr)) saved_ = current;
+    }
+    ~locale_keeper() {
+        if (saved_) std::setlocale(LC_ALL, saved_->c_str());
+    }
+    locale_keeper(const locale_keeper&) = delete;
+    locale_keeper& operator=(const locale_keeper&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// Opens a foreign frame so that every term made during one call is given back after it.
+class foreign_frame {
+public:
+    foreign_frame() : frame_(PL_open_foreign_frame()) {}
+    ~foreign_frame() { PL_discard_foreign_frame(frame_); }
+    foreign_frame(const foreign_frame&) = delete;
+    foreign_frame& operator=(const foreign_frame&) = delete;
+
+private:
+    fid_t frame_;
+};
+
+// A thread other than the one that started Prolog gets its own engine on its first call,
+// given back when the thread ends.
+class thread_engine {
+public:
+    bool attach() {
+        if (PL_thread_self() != -1) return true;
+        attached_ = PL_thread_attach_engine(nullptr) >= 0;
+        return attached_;
+    }
+    thread_engine() = default;
+    ~thread_engine() {
+        if (attached_) PL_thread_destroy_engine();
+    }
+    thread_engine(const thread_engine&) = delete;
+    thread_engine& operator=(const thread_engine&) = delete;
+
+private:
+    bool attached_ = false;
+};
+
+bool attach_this_thread() {
+    thread_local thread_engine engine;
+    return engine.attach();
+}
+
+std::optional<std::string> text_of(term_t term) {
+    char* chars = nullptr;
+    std::size_t length = 0;
+    if (!PL_get_nchars(term, &length, &chars, CVT_ATOM | CVT_STRING | REP_UTF8 | BUF_STACK)) return std::nullopt;
+    return std::string(chars, length);
+}
+
+// What an exception that escaped the kit looks like, for the reason of a reply.
+std::string exception_text(term_t exception) {
+    char* chars = nullptr;
+    std::size_t length = 0;
+    if (exception != 0 && PL_get_nchars(exception, &length, &chars, CVT_WRITEQ | REP_UTF8 | BUF_STACK))
+        return "Prolog exception " + std::string(chars, length);
+    return "Prolog exception";
+}
+
+// dvquery_say(+Text): the kit's diagnostic lines go through the host's one sink.
+foreign_t say(term_t text) {
+    if (const auto line = text_of(text)) diagnose(*line);
+    return TRUE;
+}
+
+// Loads the kit module from the text compiled into the host.
+bool load_kit() {
+    foreign_frame frame;
+    const term_t args = PL_new_term_refs(2);
+    if (!PL_put_chars(args, PL_STRING | REP_UTF8, prolog_kit_text.size(), prolog_kit_text.data()))
+        return false;
+    // Text-Goal, both fixed texts of ours: Goal loads the module from a stream on Text, and
+    // Text is then bound to the kit's source.
+    const term_t goal = PL_new_term_ref();
+    if (!PL_chars_to_term("Text-(setup_call_cleanup(open_string(Text, In),"
+                          " load_files(dvquery_kit, [stream(In), silent(true)]),"
+                          " close(In)))",
+                          goal))
+        return false;
+    const term_t text = PL_new_term_ref();
+    const term_t body = PL_new_term_ref();
+    if (!PL_get_arg(1, goal, text) || !PL_get_arg(2, goal, body) || !PL_unify(text, args))
+        return false;
+    const predicate_t call = PL_predicate("call", 1, "system");
+    return PL_call_predicate(nullptr, PL_Q_NODEBUG | PL_Q_CATCH_EXCEPTION, call, body) != 0;
+}
+
+std::optional<kit_predicates> start_engine() {
+    const std::string home = home_directory();
+    if (!PL_is_initialised(nullptr, nullptr)) {
+        // Without its boot file Prolog would end the process; find that out first.
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(std::filesystem::path(home) / "boot.prc", error)) {
+            diagnose("the Prolog kit is not available: no SWI-Prolog home (boot.prc) in \"" + home +
+                     "\"; every Prolog query answers null");
+            return std::nullopt;
+        }
+        // Prolog keeps pointers into its arguments (the argv flag) for the life of the process.
+        static std::array<std::string, 13> arguments = {
+            "tavo-host", "--home=" + home, "-q", "--no-signals", "--no-tty", "--no-packs",
+            "--no-pce", "-f", "none", "-F", "none", "--stack-limit=256m", "--on-error=print"};
+        static std::array<char*, arguments.size() + 1> pointers{};
+        for (std::size_t i = 0; i < arguments.size(); ++i) pointers[i] = arguments[i].data();
+        const locale_keeper locale;
+        if (!PL_initialise(static_cast<int>(arguments.size()), pointers.data())) {
+            diagnose("the Prolog kit is not available: SWI-Prolog did not start (home \"" + home +
+                     "\"); every Prolog query answers null");
+            return std::nullopt;
+        }
+    }
+    // The sink is there before the kit, whose message hook may need it while the kit loads.
+    PL_register_foreign_in_module("dvquery_kit", "dvquery_say", 1, reinterpret_cast<void*>(&say), 0);
+    if (!attach_this_thread() || !load_kit()) {
+        diagnose("the Prolog kit is not available: its support module did not load; every Prolog "
+                 "query answers null");
+        return std::nullopt;
+    }
+    return kit_predicates{
+        PL_predicate("dvq_load_script", 4, "dvquery_kit"),
+        PL_predicate("dvq_load_package", 5, "dvquery_kit"),
+        PL_predicate("dvq_load_library", 5, "dvquery_kit"),
+        PL_predicate("dvq_answers", 7, "dvquery_kit"),
+        PL_predicate("dvq_run", 6, "dvquery_kit"),
+    };
+}
+
+const kit_predicates* kit() {
+    static std::once_flag once;
+    static std::optional<kit_predicates> predicates;
+    std::call_once(once, [] { predicates = start_engine(); });
+    return predicates ? &*predicates : nullptr;
+}
+
+outcome outcome_of(term_t term) {
+    char* name = nullptr;
+    if (!PL_get_atom_chars(term, &name)) return outcome::error;
+    const std::string_view text(name);
+    if (text == "ok") return outcome::ok;
+    if (text == "failed") return outcome::failed;
+    return outcome::error;
+}
+
+// Calls a kit predicate Name(+Text..., +Number..., -Texts, -Outcome, -Reason).
+reply call_kit(predicate_t predicate, std::initializer_list<std::string_view> texts,
+               std::initializer_list<std::int64_t> numbers) {
+    reply answer;
+    if (!attach_this_thread()) {
+        answer.reason = "this thread could not get a Prolog engine";
+        return answer;
+    }
+    foreign_frame frame;
+    const std::size_t arity = texts.size() + numbers.size() + 3;
+    const term_t args = PL_new_term_refs(static_cast<int>(arity));
+    term_t arg = args;
+    for (const std::string_view text : texts) {
+        if (!PL_put_chars(arg++, PL_STRING | REP_UTF8, text.size(), text.data())) {
+            answer.reason = "the text cannot be given to Prolog";
+            return answer;
+        }
+    }
+    for (const std::int64_t number : numbers) {
+        if (!PL_put_int64(arg++, number)) {
+            answer.reason = "the number cannot be given to Prolog";
+            return answer;
+        }
+    }
+    const term_t result_texts = arg;
+    const term_t result = arg + 1;
+    const term_t reason = arg + 2;
+    if (!PL_call_predicate(nullptr, PL_Q_NODEBUG | PL_Q_CATCH_EXCEPTION, predicate, args)) {
+        // The kit catches everything itself; this is left for resource errors in the kit.
+        answer.reason = exception_text(PL_exception(0));
+        PL_clear_exception();
+        return answer;
+    }
+    answer.result = outcome_of(result);
+    answer.reason = text_of(reason).value_or("");
+    const term_t list = PL_copy_term_ref(result_texts);
+    const term_t head = PL_new_term_ref();
+    while (PL_get_list(list, head, list)) answer.texts.push_back(text_of(head).value_or(""));
+    return answer;
+}
+
+reply unavailable() {
+    reply answer;
+    answer.reason = "the Prolog kit is not available";
+    return answer;
+}
+
+}  // namespace
+
+bool available() { return kit() != nullptr; }
+
+reply load_script(const std::string& path) {
+    const kit_predicates* predicates = kit();
+    if (predicates == nullptr) return unavailable();
+    return call_kit(predicates->load_script, {path}, {});
+}
+
+reply load_package(const std::string& module, const std::string& path) {
+    const kit_predicates* predicates = kit();
+    if (predicates == nullptr) return unavailable();
+    return call_kit(predicates->load_package, {module, path}, {});
+}
+
+reply load_library(const std::string& module, const std::string& name) {
+    const kit_predicates* predicates = kit();
+    if (predicates == nullptr) return unavailable();
+    return call_kit(predicates->load_library, {module, name}, {});
+}
+
+reply answers(const std::string& module, const std::string& query, std::size_t most) {
+    const kit_predicates* predicates = kit();
+    if (predicates == nullptr) return unavailable();
+    return call_kit(predicates->answers, {module, query}, {static_cast<std::int64_t>(most), inference_limit});
+}
+
+reply run(const std::string& module, const std::string& query) {
+    const kit_predicates* predicates = kit();
+    if (predicates == nullptr) return unavailable();
+    return call_kit(predicates->run, {module, query}, {inference_limit});
+}
+
+}  // namespace host::query::prolog

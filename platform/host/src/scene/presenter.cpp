@@ -1,0 +1,127 @@
+#include "host/presenter.h"
+
+#include <cstring>
+#include <numbers>
+
+#include "../scenes/live_video.h"
+#include "../scenes/picture_cache.h"
+#include "font_cache.h"
+#include "host/dxscene.h"
+#include "runtime.h"
+#include "scene_driver.h"
+
+namespace host {
+
+namespace {
+
+// The camera every presentation is seen through: from 10 units in front of the origin,
+// a quarter turn of view from top to bottom.
+constexpr float camera_distance = 10.0f;
+
+void draw_host_lines(detail::runtime& r) {
+    const auto w = static_cast<float>(r.width), h = static_cast<float>(r.height);
+    dxscene* plain = dxscene::_plain(nullptr);
+    if (!r.display_text.empty()) plain->message(12.0f, h - 28.0f, 0xC0E8F0FF, r.display_text.c_str());
+    if (r.key_echo != dxscene::_key) {
+        r.key_echo = dxscene::_key;
+        r.key_echo_time = r.time;
+    }
+    if (!r.key_echo.empty() && r.time - r.key_echo_time < 3.0) plain->message(w - 180.0f, h - 28.0f, 0xA0FFFFFF, r.key_echo.c_str());
+}
+
+}  // namespace
+
+presenter::presenter() {
+    detail::runtime& r = detail::rt();
+    r.time = 0;
+    r.step = 0;
+    r.frame = 1;
+    r.sim.reset(0);
+    r.display_text.clear();
+    r.key_echo.clear();
+    dxscene::_key[0] = '\0';
+}
+
+presenter::~presenter() {
+    detach();
+    detail::live().close();
+}
+
+void presenter::attach(gfx::Device* device, unsigned width, unsigned height) {
+    detail::runtime& r = detail::rt();
+    if (device != r.device) detach();
+    r.device = device;
+    r.width = static_cast<int>(width);
+    r.height = static_cast<int>(height);
+    if (device && shown_) detail::scene_driver::prepare(shown_, device);
+}
+
+void presenter::detach() {
+    detail::release_fonts();
+    detail::release_pictures();
+    detail::live().release_texture();
+    detail::runtime& r = detail::rt();
+    r.captures.fill(nullptr);  // textures of the device that goes
+    r.device = nullptr;
+}
+
+void presenter::show(dxscene* scene) {
+    shown_ = scene;
+    if (!scene) return;
+    scene->interval(dxscene::now(), scene->_duration);
+    if (gfx::Device* device = detail::rt().device) detail::scene_driver::prepare(scene, device);
+}
+
+void presenter::advance(double seconds) {
+    detail::runtime& r = detail::rt();
+    r.step = seconds > 0 ? seconds : 0;
+    r.time += r.step;
+    r.sim.advance(r.time);
+}
+
+double presenter::time() const { return detail::rt().time; }
+
+void presenter::seed(unsigned value) { detail::rt().gen.seed(value); }
+
+void presenter::set_video(const video_settings& settings) { detail::rt().video = settings; }
+
+void presenter::set_debug(bool on) { detail::rt().debug = on; }
+
+gfx::HRESULT presenter::frame() {
+    detail::runtime& r = detail::rt();
+    gfx::Device* device = r.device;
+    if (!device) return gfx::E_FAIL;
+    device->Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, clear_color, 1.0f, 0);
+    if (const gfx::HRESULT hr = device->BeginScene(); gfx::Failed(hr)) return hr;
+
+    gfx::Viewport viewport;
+    device->GetViewport(&viewport);
+    const float aspect = viewport.Height ? static_cast<float>(viewport.Width) / static_cast<float>(viewport.Height) : 4.0f / 3.0f;
+    const gfx::Matrix identity = gfx::MatrixIdentity();
+    const gfx::Matrix view = gfx::MatrixLookAtLH({0, 0, -camera_distance}, {0, 0, 0}, {0, 1, 0});
+    const gfx::Matrix projection = gfx::MatrixPerspectiveFovLH(std::numbers::pi_v<float> / 4, aspect, 0.1f, 1000.0f);
+    device->SetTransform(gfx::TS_WORLD, &identity);
+    device->SetTransform(gfx::TS_VIEW, &view);
+    device->SetTransform(gfx::TS_PROJECTION, &projection);
+    device->SetRenderState(gfx::RS_LIGHTING, 0);
+    device->SetRenderState(gfx::RS_ZENABLE, 1);
+
+    r.display_text.clear();
+    if (r.backdrop) detail::scene_driver::draw(r.main_scene()->_background, device, nullptr, identity);
+    if (shown_) {
+        gfx::BaseTexture* input = dxscene::_captures(r.select, nullptr);
+        detail::scene_driver::draw(shown_, device, input, identity);
+    }
+    draw_host_lines(r);
+
+    const gfx::HRESULT hr = device->EndScene();
+    ++r.frame;
+    return hr;
+}
+
+int presenter::input(const char* device, const char* value) {
+    if (!shown_) return -1;
+    return shown_->handle(device, value);
+}
+
+}  // namespace host

@@ -1,0 +1,80 @@
+// The player without a display: its command line, and the clear errors it ends with.
+#include <gtest/gtest.h>
+
+#include "../player/player_options.h"
+#include "player_test_support.h"
+
+namespace {
+
+std::string plugin_arguments() { return std::string("--plugin ") + TEST_PLUGIN + " --entry load_test"; }
+
+TEST(PlayerOptions, ReadsTheSwitches) {
+    const char* argv[] = {"tavo",   "--root",   "/data",          "--plugin", "tavo-text", "--plugin", "x.so",
+                          "--entry", "start",   "--scene",        "menu/dots", "--frames", "3",        "--step",
+                          "0.5",    "--input",  "2.5:key:space",  "--input",  "0:arrow:down", "--size", "640x480"};
+    tavo::player_options o;
+    std::string error;
+    ASSERT_TRUE(tavo::parse_player_options(static_cast<int>(std::size(argv)), argv, &o, &error)) << error;
+    EXPECT_EQ(o.root, "/data");
+    ASSERT_EQ(o.plugins.size(), 2u);
+    EXPECT_EQ(o.plugins[0].library, "tavo-text");
+    EXPECT_EQ(o.plugins[0].entry, "");
+    EXPECT_EQ(o.plugins[1].entry, "start");
+    EXPECT_EQ(o.scene, "menu/dots");
+    EXPECT_EQ(o.run.frames, 3);
+    EXPECT_DOUBLE_EQ(o.run.fixedStep, 0.5);
+    EXPECT_TRUE(o.run.hidden);  // a run that ends by itself is not shown
+    ASSERT_EQ(o.inputs.size(), 2u);
+    EXPECT_DOUBLE_EQ(o.inputs[0].time, 2.5);
+    EXPECT_EQ(o.inputs[0].device, "key");
+    EXPECT_EQ(o.inputs[0].value, "space");
+    EXPECT_EQ(o.width, 640u);
+    EXPECT_EQ(o.height, 480u);
+}
+
+TEST(PlayerOptions, RefusesBadValues) {
+    const std::vector<std::vector<const char*>> bad = {
+        {"tavo", "--entry", "load_text"},      // no plug-in before it
+        {"tavo", "--input", "soon:key:space"}, {"tavo", "--input", "1:key"}, {"tavo", "--input", "-1:key:space"},
+        {"tavo", "--frames", "-2"},            {"tavo", "--step", "x"},      {"tavo", "--screenshot", "shot.jpg"},
+        {"tavo", "--size", "big"},             {"tavo", "--plugin"},         {"tavo", "--wat"},
+    };
+    for (const auto& argv : bad) {
+        tavo::player_options o;
+        std::string error;
+        EXPECT_FALSE(tavo::parse_player_options(static_cast<int>(argv.size()), argv.data(), &o, &error)) << argv[1];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(Player, HelpExplainsTheSwitches) {
+    const run_result r = run_player("--help");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.output.find("--plugin LIB"), std::string::npos);
+    EXPECT_NE(r.output.find("--input T:DEVICE:VALUE"), std::string::npos);
+}
+
+TEST(Player, EndsWithAClearErrorWhenSomethingIsMissing) {
+    struct error_case {
+        std::string arguments;
+        std::string says;
+    };
+    const error_case cases[] = {
+        {"--plugin /nowhere/libtavo-menu.so --frames 1", "no plug-in library \"/nowhere/libtavo-menu.so\""},
+        {"--plugin tavo-no-such-plugin --frames 1", "no plug-in library \"tavo-no-such-plugin\""},
+        {std::string("--plugin ") + TEST_PLUGIN + " --frames 1", "which entry to call"},
+        {std::string("--plugin ") + TEST_PLUGIN + " --entry load_nothing --frames 1", "has no entry \"load_nothing\""},
+        {plugin_arguments() + " --scene test/none --frames 1", "no scene is registered as \"test/none\""},
+        {"--bogus", "unknown argument"},
+    };
+    for (const auto& c : cases) {
+        const run_result r = run_player(c.arguments);
+        EXPECT_NE(r.exit_code, 0) << c.arguments;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.arguments << "\n" << r.output;
+    }
+    // The unknown scene's message names what is registered.
+    const run_result r = run_player(plugin_arguments() + " --scene test/none --frames 1");
+    EXPECT_NE(r.output.find("test/quad"), std::string::npos) << r.output;
+}
+
+}  // namespace

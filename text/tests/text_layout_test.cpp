@@ -1,0 +1,109 @@
+// The fixed tables: which cells of which page hold a line, and the key words that pages 1
+// and 2 share.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "text_roundup.h"
+#include "text_tavo.h"
+#include "text_vez.h"
+#include "text_web3d.h"
+
+namespace {
+
+using columns = std::set<int>;
+
+struct layout_case {
+    const char* name;
+    std::function<std::unique_ptr<dxscene>()> build;
+    std::vector<columns> pages;  // the columns holding a line, page by page; later pages empty
+};
+
+const text_table& table_of(const dxscene& scene) {
+    if (const auto* s = dynamic_cast<const text_page_scene*>(&scene)) return s->table;
+    return dynamic_cast<const text_roundup&>(scene).table;
+}
+
+columns used_columns(const text_table& table, int page) {
+    columns used;
+    for (int column = 0; column < 12; ++column)
+        if (table[page][column]) used.insert(column);
+    return used;
+}
+
+const columns all_but_last = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+
+std::vector<layout_case> layouts() {
+    return {
+        {"tavo",
+         [] { return std::make_unique<text_tavo>(); },
+         {{0, 2, 4, 6, 8, 10}, {1, 3, 5, 7, 9}, all_but_last, {0, 3, 4, 7, 8, 11}, {1, 6, 8, 9}}},
+        {"vez",
+         [] { return std::make_unique<text_vez>(); },
+         {{1, 3, 5, 7, 9, 11}, {1, 3, 5, 7, 9}, all_but_last, {0, 3, 4, 7, 8, 11}, {1, 6, 8, 9}, {11}}},
+        {"web3d",
+         [] { return std::make_unique<text_web3d>(); },
+         {{1, 3, 5, 7, 9, 11}, {1, 3, 5, 7, 9}, all_but_last, {0, 3, 4, 7, 8, 11}, {1, 6, 8, 9}, {11}}},
+        {"roundup",
+         [] { return std::make_unique<text_roundup>(); },
+         {{11}, {3, 9}, {2, 4}, {4, 7}, {6, 8}, {2, 4}, {3, 9}, {4, 7}, {6, 8}, {2, 4}}},
+    };
+}
+
+TEST(TextTables, EveryPageHoldsItsLinesInTheirColumnsAndTheOtherPagesAreEmpty) {
+    for (const layout_case& c : layouts()) {
+        SCOPED_TRACE(c.name);
+        const auto scene = c.build();
+        const text_table& table = table_of(*scene);
+        for (int page = 0; page < 12; ++page) {
+            SCOPED_TRACE("page " + std::to_string(page));
+            const columns expected = page < static_cast<int>(c.pages.size()) ? c.pages[page] : columns{};
+            EXPECT_EQ(used_columns(table, page), expected);
+            for (const int column : used_columns(table, page)) EXPECT_GT(std::strlen(table[page][column]), 0u);
+        }
+    }
+}
+
+TEST(TextTables, PagesOneAndTwoShareTheirKeyWords) {
+    for (const layout_case& c : layouts()) {
+        if (std::string(c.name) == "roundup") continue;  // questions and answers, no key words
+        SCOPED_TRACE(c.name);
+        const auto scene = c.build();
+        const text_table& table = table_of(*scene);
+        for (const int column : {1, 3, 5, 7, 9}) {
+            EXPECT_EQ(table[1][column], table[2][column]) << "column " << column << " is not the same string";
+            // The words stand inside sentences: the lines around them are not key words.
+            EXPECT_NE(table[2][column - 1], table[1][column - 1]);
+        }
+    }
+}
+
+TEST(TextTables, TheWebAndContactAddressesArePlaceholders) {
+    text_tavo tavo;
+    text_vez vez;
+    text_web3d web3d;
+    text_roundup roundup;
+    for (const char* address : {tavo.table[4][8], tavo.table[4][9], vez.table[5][11], web3d.table[5][11], roundup.table[0][11]})
+        EXPECT_NE(std::string(address).find("example.org"), std::string::npos) << address;
+}
+
+TEST(TextTables, NoLineIsTooLongForItsPage) {
+    // The host text scene draws each line once, without wrapping, on a window 800 pixels wide.
+    for (const layout_case& c : layouts()) {
+        SCOPED_TRACE(c.name);
+        const auto scene = c.build();
+        const text_table& table = table_of(*scene);
+        for (int page = 0; page < 12; ++page)
+            for (const int column : used_columns(table, page)) {
+                EXPECT_LE(std::strlen(table[page][column]), 60u) << table[page][column];
+                EXPECT_EQ(std::strpbrk(table[page][column], "\n\t"), nullptr) << table[page][column];
+            }
+    }
+}
+
+}  // namespace
