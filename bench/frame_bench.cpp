@@ -30,6 +30,7 @@
 #include "framework/message.h"
 #include "framework/run_options.h"
 #include "gfx/gl_device.h"
+#include "held_maps_demo.h"
 #include "plink_app.h"
 #include "random_source.h"
 
@@ -134,28 +135,6 @@ private:
     PassClock** made_;
 };
 
-// The demo with its maps given to the full load: what its own animation asks of the maps
-// is ignored, and the load writes through the application's own map operations.
-class LoadedDemo final : public CPlinkApp {
-public:
-    bool held = false;
-    void ClearOffsetMaps() override {
-        if (!held) CPlinkApp::ClearOffsetMaps();
-    }
-    bool PlaceDrop(int layer, double x, double y, double angle, double size, bool force) override {
-        return !held && CPlinkApp::PlaceDrop(layer, x, y, angle, size, force);
-    }
-    void UploadOffsetMaps() override {
-        if (!held) CPlinkApp::UploadOffsetMaps();
-    }
-    void SetSplash(double x, double y, double radius) override {
-        if (!held) CPlinkApp::SetSplash(x, y, radius);
-    }
-    void RequestWetClear() override {
-        if (!held) CPlinkApp::RequestWetClear();
-    }
-};
-
 // The load's own view of the demo's maps: the application's operations, not the held ones.
 class DemoMaps final : public plink::DropHost {
 public:
@@ -202,7 +181,7 @@ public:
 
 struct Demo {
     PassClock* device = nullptr;
-    LoadedDemo app;
+    plink::testing::HeldMapsDemo app;
     std::unique_ptr<DemoMaps> maps;
     plink::DefaultRandomSource random;
     std::unique_ptr<StillLoad> load;

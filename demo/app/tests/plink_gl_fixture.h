@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/grab.h"
+#include "held_maps_demo.h"
 #include "plink_app.h"
 
 namespace plink::testing {
@@ -18,32 +19,6 @@ constexpr int Red(std::uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); 
 constexpr int Green(std::uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
 constexpr int Blue(std::uint32_t c) { return static_cast<int>(c & 0xFF); }
 constexpr std::uint32_t Rgb(std::uint32_t c) { return c & 0xFFFFFF; }
-
-// The demo whose maps belong to the test while `held`: the animation keeps stepping, but
-// what it asks of the maps and of the wet-areas image is ignored, so every pass draws the
-// drops and the splash the test put there. The test writes through the base operations.
-class HeldMapsDemo final : public CPlinkApp {
-public:
-    bool held = false;
-
-    void ClearOffsetMaps() override {
-        if (!held) CPlinkApp::ClearOffsetMaps();
-    }
-    bool PlaceDrop(int layer, double x, double y, double angle, double size, bool force) override {
-        return !held && CPlinkApp::PlaceDrop(layer, x, y, angle, size, force);
-    }
-    void UploadOffsetMaps() override {
-        if (!held) CPlinkApp::UploadOffsetMaps();
-    }
-    void SetSplash(double x, double y, double radius) override {
-        if (!held) CPlinkApp::SetSplash(x, y, radius);
-    }
-    void RequestWetClear() override {
-        if (!held) CPlinkApp::RequestWetClear();
-    }
-
-    gfx::Device& Device() { return *m_pd3dDevice; }
-};
 
 struct TestDrop {
     int layer;

@@ -44,7 +44,7 @@ std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\
 }  // namespace
 
 struct dvquery::State {
-    bool prolog = false;         // the spec named "kit=pl"
+    bool prolog = false;         // the query asked for "kit=pl"
     bool script_failed = false;  // the last script did not load (already said)
     std::string module = query::prolog::start_module;  // where goals run: the last script's
     // Every text handed out, once each; a set's elements never move, so the pointers stay
