@@ -26,7 +26,6 @@ public:
     // Call after every change of a drop's position from (oldX, oldY).
     void Moved(Drop* drop, double oldX, double oldY);
 
-    // The qualifying drop with the lowest order among the neighbours of `drop`, or null.
     // The qualifying drop with the lowest order among the drops within `reach` of `drop` on
     // both axes (reach below one cell), or null.
     template <class Qualifies>
@@ -38,14 +37,14 @@ public:
         std::uint64_t bestOrder = UINT64_MAX;
         for (int j = 0; j < ny; ++j) {
             for (int i = 0; i < nx; ++i) {
-                for (const Entry& e : cells_[static_cast<std::size_t>(xs[i] + ys[j] * n_)]) {
+                ForEach(Index(xs[i], ys[j]), [&](const Entry& e) {
                     // The copy of the position refuses most neighbours without visiting them.
-                    if (e.order >= bestOrder || std::abs(e.x - drop.x) > reach || std::abs(e.y - drop.y) > reach) continue;
+                    if (e.order >= bestOrder || std::abs(e.x - drop.x) > reach || std::abs(e.y - drop.y) > reach) return;
                     if (e.drop != &drop && qualifies(*e.drop)) {
                         best = e.drop;
                         bestOrder = e.order;
                     }
-                }
+                });
             }
         }
         return best;
@@ -64,8 +63,25 @@ private:
     std::size_t Index(int cx, int cy) const;
     std::size_t IndexOf(double x, double y) const { return Index(Cell(x), Cell(y)); }
 
+    // The entries of a cell: its slots, then its overflow.
+    template <class F>
+    void ForEach(std::size_t cell, F&& f) const {
+        const Entry* slots = &slots_[cell * SlotsPerCell];
+        for (unsigned k = 0; k < used_[cell]; ++k) f(slots[k]);
+        if (!overflow_.empty())
+            for (const Entry& e : overflow_[cell]) f(e);
+    }
+    Entry* Find(std::size_t cell, const Drop* drop);
+    void Add(std::size_t cell, const Entry& entry);
+    void Erase(std::size_t cell, const Drop* drop);
+
+    // A cell rarely holds more than a drop per layer. Its entries sit in fixed slots, all
+    // cells in one array, so a search reads neighbouring memory; the rare extra ones overflow.
+    static constexpr unsigned SlotsPerCell = 4;
     int n_ = 0;
-    std::vector<std::vector<Entry>> cells_;
+    std::vector<Entry> slots_;
+    std::vector<std::uint8_t> used_;
+    std::vector<std::vector<Entry>> overflow_;  // empty until some cell overflows
 };
 
 }  // namespace plink
