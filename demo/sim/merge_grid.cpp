@@ -7,46 +7,10 @@ namespace plink {
 
 void MergeGrid::Reset(int n) {
     n_ = n;
-    const auto cells = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
-    slots_.assign(cells * SlotsPerCell, Entry{});
-    used_.assign(cells, 0);
-    overflow_.clear();
-}
-
-MergeGrid::Entry* MergeGrid::Find(std::size_t cell, const Drop* drop) {
-    Entry* slots = &slots_[cell * SlotsPerCell];
-    for (unsigned k = 0; k < used_[cell]; ++k)
-        if (slots[k].drop == drop) return &slots[k];
-    if (!overflow_.empty())
-        for (Entry& e : overflow_[cell])
-            if (e.drop == drop) return &e;
-    return nullptr;
-}
-
-void MergeGrid::Add(std::size_t cell, const Entry& entry) {
-    if (used_[cell] < SlotsPerCell) {
-        slots_[cell * SlotsPerCell + used_[cell]++] = entry;
-        return;
-    }
-    if (overflow_.empty()) overflow_.resize(used_.size());
-    overflow_[cell].push_back(entry);
-}
-
-void MergeGrid::Erase(std::size_t cell, const Drop* drop) {
-    if (!overflow_.empty() && std::erase_if(overflow_[cell], [drop](const Entry& e) { return e.drop == drop; }) > 0)
-        return;
-    Entry* slots = &slots_[cell * SlotsPerCell];
-    for (unsigned k = 0; k < used_[cell]; ++k) {
-        if (slots[k].drop != drop) continue;
-        // The last slot fills the gap, and an overflowing entry the last slot: the order of
-        // entries in a cell does not matter, their order numbers decide.
-        slots[k] = slots[--used_[cell]];
-        if (!overflow_.empty() && !overflow_[cell].empty()) {
-            slots[used_[cell]++] = overflow_[cell].back();
-            overflow_[cell].pop_back();
-        }
-        return;
-    }
+    cells_.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), {});
+    // Room for the usual few drops per cell, allocated together so neighbouring cells sit
+    // near each other in memory.
+    for (auto& cell : cells_) cell.reserve(4);
 }
 
 namespace {
@@ -81,20 +45,26 @@ int MergeGrid::Span(double c, double reach, int cells[3]) const {
 
 std::size_t MergeGrid::Index(int cx, int cy) const { return static_cast<std::size_t>(cx + cy * n_); }
 
-void MergeGrid::Insert(Drop* drop, std::uint64_t order) { Add(IndexOf(drop->x, drop->y), {drop, order, drop->x, drop->y}); }
+void MergeGrid::Insert(Drop* drop, std::uint64_t order) {
+    cells_[IndexOf(drop->x, drop->y)].push_back({drop, order, drop->x, drop->y});
+}
 
-void MergeGrid::Remove(const Drop* drop) { Erase(IndexOf(drop->x, drop->y), drop); }
+void MergeGrid::Remove(const Drop* drop) {
+    auto& cell = cells_[IndexOf(drop->x, drop->y)];
+    std::erase_if(cell, [drop](const Entry& e) { return e.drop == drop; });
+}
 
 void MergeGrid::Moved(Drop* drop, double oldX, double oldY) {
     const std::size_t from = IndexOf(oldX, oldY);
     const std::size_t to = IndexOf(drop->x, drop->y);
-    Entry* entry = Find(from, drop);
-    entry->x = drop->x;
-    entry->y = drop->y;
+    auto& cell = cells_[from];
+    auto it = std::find_if(cell.begin(), cell.end(), [drop](const Entry& e) { return e.drop == drop; });
+    it->x = drop->x;
+    it->y = drop->y;
     if (from == to) return;
-    const Entry moved = *entry;
-    Erase(from, drop);
-    Add(to, moved);
+    const Entry entry = *it;
+    cell.erase(it);
+    cells_[to].push_back(entry);
 }
 
 }  // namespace plink

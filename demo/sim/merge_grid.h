@@ -37,14 +37,14 @@ public:
         std::uint64_t bestOrder = UINT64_MAX;
         for (int j = 0; j < ny; ++j) {
             for (int i = 0; i < nx; ++i) {
-                ForEach(Index(xs[i], ys[j]), [&](const Entry& e) {
+                for (const Entry& e : cells_[static_cast<std::size_t>(xs[i] + ys[j] * n_)]) {
                     // The copy of the position refuses most neighbours without visiting them.
-                    if (e.order >= bestOrder || std::abs(e.x - drop.x) > reach || std::abs(e.y - drop.y) > reach) return;
+                    if (e.order >= bestOrder || std::abs(e.x - drop.x) > reach || std::abs(e.y - drop.y) > reach) continue;
                     if (e.drop != &drop && qualifies(*e.drop)) {
                         best = e.drop;
                         bestOrder = e.order;
                     }
-                });
+                }
             }
         }
         return best;
@@ -63,25 +63,8 @@ private:
     std::size_t Index(int cx, int cy) const;
     std::size_t IndexOf(double x, double y) const { return Index(Cell(x), Cell(y)); }
 
-    // The entries of a cell: its slots, then its overflow.
-    template <class F>
-    void ForEach(std::size_t cell, F&& f) const {
-        const Entry* slots = &slots_[cell * SlotsPerCell];
-        for (unsigned k = 0; k < used_[cell]; ++k) f(slots[k]);
-        if (!overflow_.empty())
-            for (const Entry& e : overflow_[cell]) f(e);
-    }
-    Entry* Find(std::size_t cell, const Drop* drop);
-    void Add(std::size_t cell, const Entry& entry);
-    void Erase(std::size_t cell, const Drop* drop);
-
-    // A cell rarely holds more than a drop per layer. Its entries sit in fixed slots, all
-    // cells in one array, so a search reads neighbouring memory; the rare extra ones overflow.
-    static constexpr unsigned SlotsPerCell = 4;
     int n_ = 0;
-    std::vector<Entry> slots_;
-    std::vector<std::uint8_t> used_;
-    std::vector<std::vector<Entry>> overflow_;  // empty until some cell overflows
+    std::vector<std::vector<Entry>> cells_;
 };
 
 }  // namespace plink
