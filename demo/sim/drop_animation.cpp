@@ -37,6 +37,10 @@ void DropAnimation::SyncGrid() {
 
 Drop* DropAnimation::FindMergePartner(const Drop& d) {
     SyncGrid();
+    return PartnerInGrid(d);
+}
+
+Drop* DropAnimation::PartnerInGrid(const Drop& d) const {
     return grid_.FindFirst(d, MergeReach / grid_.Size(), [&](const Drop& q) { return Merges(d, q); });
 }
 
@@ -56,7 +60,7 @@ void DropAnimation::StepDrops() {
 
     for (auto it = drops_.begin(); it != drops_.end();) {
         Drop& d = *it;
-        if (Drop* p = FindMergePartner(d)) {
+        if (Drop* p = PartnerInGrid(d)) {
             ++merged_;
             p->size = std::min(1.0, p->size + d.size);
             it = RemoveDrop(it);

@@ -71,6 +71,8 @@ protected:
 
 private:
     std::list<Drop>::iterator RemoveDrop(std::list<Drop>::iterator it);
+    // FindMergePartner on a grid known to be in step with the map size.
+    Drop* PartnerInGrid(const Drop& d) const;
     void SyncGrid();
 
     std::list<Drop> drops_;
