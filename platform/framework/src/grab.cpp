@@ -2,6 +2,8 @@
 
 #include <stb_image_write.h>
 
+#include "gfx/readback.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -10,35 +12,9 @@ namespace framework {
 
 gfx::HRESULT GrabBackBuffer(gfx::Device* device, gfx::UINT width, gfx::UINT height, Image* image) {
     if (!device || !image) return gfx::E_POINTER;
-    gfx::Ref<gfx::Surface> backBuffer;
-    gfx::HRESULT hr = device->GetBackBuffer(&backBuffer);
-    if (gfx::Failed(hr)) return hr;
-    const gfx::SurfaceDesc desc = backBuffer->Desc();
-    if (gfx::BytesPerPixel(desc.format) != 4) return gfx::ERR_WRONGTEXTUREFORMAT;
-
-    gfx::Ref<gfx::Surface> copy;
-    hr = device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, gfx::POOL_SYSTEMMEM, &copy);
-    if (gfx::Failed(hr)) return hr;
-    hr = device->GetRenderTargetData(backBuffer, copy);
-    if (gfx::Failed(hr)) return hr;
-    gfx::LockedRect locked;
-    hr = copy->LockRect(&locked, nullptr, gfx::LOCK_READONLY);
-    if (gfx::Failed(hr)) return hr;
-
     image->width = width;
     image->height = height;
-    image->pixels.assign(static_cast<size_t>(width) * height, 0xFF000000u);
-    const bool opaque = desc.format == gfx::FMT_X8R8G8B8;
-    const gfx::UINT rows = std::min(height, desc.height);
-    const gfx::UINT columns = std::min(width, desc.width);
-    for (gfx::UINT y = 0; y < rows; ++y) {
-        const auto* src = static_cast<const std::uint8_t*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch;
-        std::uint32_t* dst = image->pixels.data() + static_cast<size_t>(y) * width;
-        std::memcpy(dst, src, static_cast<size_t>(columns) * 4);
-        if (opaque)
-            for (gfx::UINT x = 0; x < columns; ++x) dst[x] |= 0xFF000000u;
-    }
-    return copy->UnlockRect();
+    return gfx::ReadBackBuffer(*device, width, height, image->pixels);
 }
 
 bool WriteImageFile(const std::string& path, const Image& image, std::string* error) {

@@ -10,7 +10,8 @@ namespace gfx {
 
 // Pixels of a width x height area from the top-left of the current back buffer, row 0 at
 // the top, each pixel 0xAARRGGBB (bytes B, G, R, A in memory). Parts of the area outside
-// the back buffer are black. Returns the failing call's result code.
+// the back buffer are black; an X8 format reads as opaque. Returns the failing call's result
+// code, ERR_WRONGTEXTUREFORMAT for a target that is not 32 bits per pixel.
 HRESULT ReadBackBuffer(Device& device, UINT width, UINT height, std::vector<std::uint32_t>& pixels);
 
 // The same for any render-target surface.

@@ -7,6 +7,7 @@ namespace gfx {
 
 HRESULT ReadRenderTarget(Device& device, Surface& target, UINT width, UINT height, std::vector<std::uint32_t>& pixels) {
     const SurfaceDesc desc = target.Desc();
+    if (BytesPerPixel(desc.format) != 4) return ERR_WRONGTEXTUREFORMAT;
     Ref<Surface> copy;
     HRESULT hr = device.CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, POOL_SYSTEMMEM, &copy);
     if (Failed(hr)) return hr;
@@ -18,9 +19,14 @@ HRESULT ReadRenderTarget(Device& device, Surface& target, UINT width, UINT heigh
     const UINT rows = std::min(height, desc.height);
     const UINT columns = std::min(width, desc.width);
     const auto* source = static_cast<const std::uint8_t*>(locked.pBits);
-    for (UINT y = 0; y < rows; ++y)
-        std::memcpy(&pixels[static_cast<std::size_t>(y) * width], source + static_cast<std::ptrdiff_t>(y) * locked.Pitch,
-                    columns * 4u);
+    // An X8 format leaves alpha undefined; what it shows is opaque.
+    const bool opaque = desc.format == FMT_X8R8G8B8;
+    for (UINT y = 0; y < rows; ++y) {
+        std::uint32_t* row = &pixels[static_cast<std::size_t>(y) * width];
+        std::memcpy(row, source + static_cast<std::ptrdiff_t>(y) * locked.Pitch, columns * 4u);
+        if (opaque)
+            for (UINT x = 0; x < columns; ++x) row[x] |= 0xFF000000u;
+    }
     return copy->UnlockRect();
 }
 
