@@ -143,29 +143,22 @@ gfx::HRESULT Font::DrawText(float x, float y, gfx::Color color, std::string_view
     }
 
     gfx::Device& d = *device_;
-    // Remember what is changed, so the caller's states survive the text.
-    std::array<gfx::DWORD, kTextRenderStates.size()> savedRender{};
-    std::array<gfx::DWORD, kTextStageStates.size()> savedStage{};
-    for (size_t i = 0; i < kTextRenderStates.size(); ++i)
-        if (const gfx::HRESULT hr = d.GetRenderState(kTextRenderStates[i].state, &savedRender[i]); gfx::Failed(hr)) return hr;
-    for (size_t i = 0; i < kTextStageStates.size(); ++i)
-        if (const gfx::HRESULT hr = d.GetTextureStageState(kTextStageStates[i].stage, kTextStageStates[i].type, &savedStage[i]);
-            gfx::Failed(hr))
-            return hr;
-
-    for (const auto& s : kTextRenderStates) d.SetRenderState(s.state, s.value);
-    for (const auto& s : kTextStageStates) d.SetTextureStageState(s.stage, s.type, s.value);
-    d.SetVertexProgram(nullptr);
-    d.SetFragmentProgram(nullptr);
-    d.SetTexture(0, texture_.Get());
-    d.SetFVF(kTextFvf);
+    // The text's states are the caller's with the text's own on top, given and taken back as
+    // state blocks: the device sees only what differs, and the caller's state survives.
+    gfx::DeviceState caller;
+    if (const gfx::HRESULT hr = d.CaptureState(&caller); gfx::Failed(hr)) return hr;
+    gfx::DeviceState forText = caller;
+    for (const auto& s : kTextRenderStates) forText.states.render[s.state] = s.value;
+    for (const auto& s : kTextStageStates) forText.states.stage[s.stage][s.type] = s.value;
+    forText.vertexProgram = nullptr;
+    forText.fragmentProgram = nullptr;
+    forText.textures[0] = texture_;
+    forText.declaration = nullptr;
+    forText.fvf = kTextFvf;
+    if (const gfx::HRESULT hr = d.ApplyState(&forText); gfx::Failed(hr)) return hr;
     const gfx::HRESULT hr = d.DrawPrimitiveUP(gfx::PT_TRIANGLELIST, static_cast<gfx::UINT>(quads.size() * 2), vertices.data(),
                                               sizeof(TextVertex));
-    d.SetTexture(0, nullptr);
-
-    for (size_t i = 0; i < kTextRenderStates.size(); ++i) d.SetRenderState(kTextRenderStates[i].state, savedRender[i]);
-    for (size_t i = 0; i < kTextStageStates.size(); ++i)
-        d.SetTextureStageState(kTextStageStates[i].stage, kTextStageStates[i].type, savedStage[i]);
+    d.ApplyState(&caller);
     return hr;
 }
 

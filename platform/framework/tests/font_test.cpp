@@ -93,11 +93,13 @@ public:
     std::vector<Draw> draws;
     gfx::DWORD fvf = 0;
 
-    gfx::HRESULT SetFVF(gfx::DWORD f) override {
+protected:
+    // Seen where the draw reaches the backend, after the device's checks let it through.
+    gfx::HRESULT DoSetFVF(gfx::DWORD f) override {
         fvf = f;
-        return MemoryDevice::SetFVF(f);
+        return MemoryDevice::DoSetFVF(f);
     }
-    gfx::HRESULT DrawPrimitiveUP(gfx::PrimitiveType type, gfx::UINT count, const void* vertices, gfx::UINT stride) override {
+    gfx::HRESULT DoDrawPrimitiveUP(gfx::PrimitiveType type, gfx::UINT count, const void* vertices, gfx::UINT stride) override {
         Draw d;
         d.primitives = count;
         d.stride = stride;
@@ -112,7 +114,7 @@ public:
             d.stage0[ts] = TextureStageValue(0, ts);
         d.stage1ColorOp = TextureStageValue(1, gfx::TSS_COLOROP);
         draws.push_back(std::move(d));
-        return MemoryDevice::DrawPrimitiveUP(type, count, vertices, stride);
+        return MemoryDevice::DoDrawPrimitiveUP(type, count, vertices, stride);
     }
 };
 

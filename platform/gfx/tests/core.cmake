@@ -6,4 +6,6 @@ plink_test(gfx_core_tests LABEL gfx
     ${CMAKE_CURRENT_LIST_DIR}/core_memory_state.cpp
     ${CMAKE_CURRENT_LIST_DIR}/core_programs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/core_recording.cpp
-  LIBS gfx)
+    ${CMAKE_CURRENT_LIST_DIR}/core_state_block_hooks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/conformance_memory_test.cpp
+  LIBS gfx gfx_conformance)

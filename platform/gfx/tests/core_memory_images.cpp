@@ -112,7 +112,8 @@ TEST(MemoryImages, LockErrors) {
         {"systemmem", [&] { return system->LockRect(0, &l, nullptr, 0); }, S_OK},
         {"scratch", [&] { return scratch->LockRect(0, &l, nullptr, 0); }, S_OK},
         {"vb whole", [&] { return vb->Lock(0, 0, &p, 0); }, S_OK},
-        {"vb twice", [&] { return vb->Lock(0, 0, &p, 0); }, ERR_INVALIDCALL},
+        {"vb twice (buffer locks nest)", [&] { return vb->Lock(0, 0, &p, 0); }, S_OK},
+        {"vb unlock inner", [&] { return vb->Unlock(); }, S_OK},
         {"vb unlock", [&] { return vb->Unlock(); }, S_OK},
         {"vb unlock again", [&] { return vb->Unlock(); }, ERR_INVALIDCALL},
         {"vb range to the end", [&] { return vb->Lock(60, 40, &p, 0); }, S_OK},
@@ -211,7 +212,7 @@ TEST(MemoryImages, GetRenderTargetDataRefusals) {
     ASSERT_EQ(d.GetBackBuffer(&back), S_OK);
     ASSERT_EQ(d.CreateOffscreenPlainSurface(40, 30, FMT_X8R8G8B8, POOL_SYSTEMMEM, &sys), S_OK);
     ASSERT_EQ(d.CreateOffscreenPlainSurface(40, 31, FMT_X8R8G8B8, POOL_SYSTEMMEM, &wrongSize), S_OK);
-    ASSERT_EQ(d.CreateOffscreenPlainSurface(40, 30, FMT_A8R8G8B8, POOL_SYSTEMMEM, &wrongFormat), S_OK);
+    ASSERT_EQ(d.CreateOffscreenPlainSurface(40, 30, FMT_R5G6B5, POOL_SYSTEMMEM, &wrongFormat), S_OK);
     ASSERT_EQ(d.CreateOffscreenPlainSurface(40, 30, FMT_X8R8G8B8, POOL_DEFAULT, &defaultPool), S_OK);
     EXPECT_EQ(d.GetRenderTargetData(back, sys), S_OK);
     EXPECT_EQ(d.GetRenderTargetData(back, wrongSize), ERR_INVALIDCALL);

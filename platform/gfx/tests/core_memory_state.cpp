@@ -209,7 +209,7 @@ TEST_F(MemoryDraw, RangesInsideTheBuffers) {
     EXPECT_EQ(d.DrawPrimitive(PT_TRIANGLELIST, 0, 2), S_OK);
     EXPECT_EQ(d.DrawPrimitive(PT_TRIANGLELIST, 1, 2), ERR_INVALIDCALL);
     EXPECT_EQ(d.DrawPrimitive(PT_TRIANGLESTRIP, 2, 2), S_OK);
-    EXPECT_EQ(d.DrawPrimitive(PT_TRIANGLELIST, 0, 0), ERR_INVALIDCALL);
+    EXPECT_EQ(d.DrawPrimitive(PT_TRIANGLELIST, 0, 0), S_OK);  // nothing to draw
     EXPECT_EQ(d.DrawPrimitive(static_cast<PrimitiveType>(9), 0, 1), ERR_INVALIDCALL);
     EXPECT_EQ(d.DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 0, 6, 0, 2), S_OK);
     EXPECT_EQ(d.DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 0, 6, 3, 2), ERR_INVALIDCALL);  // past the indices

@@ -48,7 +48,7 @@ TEST(Recording, CallsAreRecordedAsText) {
         {[&] { return t->LockRect(0, &l, &rect, 0); }, "TextureLockRect(Texture#1, 0, &, {1, 2, 3, 4}, 0) = 0"},
         {[&] { return t->UnlockRect(0); }, "TextureUnlockRect(Texture#1, 0) = 0"},
         {[&] { return r.CreateProgramFromFile("no such file.glsl", ProgramKind::Vertex, nullptr); },
-         "CreateProgramFromFile(\"no such file.glsl\", Vertex, null) = 0x8876086C"},
+         "CreateProgramFromFile(\"no such file.glsl\", null, Vertex, null) = 0x8876086C"},
         {[&] { return r.SetProgramFloats(ProgramParam{}, values); }, "SetProgramFloats(invalid, [0.5, -2, 16]) = 0"},
         {[&] { return r.CreateTexture(8, 8, 1, 0, FMT_X8R8G8B8, POOL_SYSTEMMEM, nullptr); },
          "CreateTexture(8, 8, 1, 0, FMT_X8R8G8B8, POOL_SYSTEMMEM, null) = 0x8876086C"},

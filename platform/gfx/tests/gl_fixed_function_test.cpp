@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <numbers>
 
+#include "gl_device_impl.h"
 #include "gl_fixture.h"
 
 namespace gfx::test {
@@ -218,6 +219,34 @@ TEST_F(GlFixedFunctionTest, LinearFogMixesTowardTheFogColour) {
         EXPECT_NEAR(Red(p), 128, 1) << "mode " << mode;  // half way from black to white at depth 0.5
         EXPECT_EQ(Red(p), Blue(p));
     }
+}
+
+TEST_F(GlFixedFunctionTest, AStateSeenBeforeGeneratesNoSource) {
+    const gl::FixedFunctionCache& cache = static_cast<gl::GlDeviceImpl&>(*device).FixedPrograms();
+    device->SetRenderState(RS_LIGHTING, 0);
+    device->SetRenderState(RS_CULLMODE, CULL_NONE);
+    auto draw = [&] {
+        DrawQuad(0, 0, Width, Height, 0xFF808080);
+        return cache.SourcesGenerated();
+    };
+    const size_t first = draw();
+    EXPECT_GE(first, 2u) << "a vertex and a fragment program for the first state";
+    EXPECT_EQ(draw(), first) << "the same state again";
+    // Values that reach the programs as numbers leave the code as it is.
+    device->SetRenderState(RS_TEXTUREFACTOR, 0xFF102030);
+    device->SetRenderState(RS_AMBIENT, 0xFF404040);
+    const Matrix moved = MatrixTranslation(1, 2, 3);
+    device->SetTransform(TS_WORLD, &moved);
+    EXPECT_EQ(draw(), first);
+
+    // A state that changes the code is generated once, and coming back costs nothing.
+    device->SetRenderState(RS_SPECULARENABLE, 1);
+    const size_t second = draw();
+    EXPECT_GT(second, first);
+    EXPECT_EQ(draw(), second);
+    device->SetRenderState(RS_SPECULARENABLE, 0);
+    EXPECT_EQ(draw(), second);
+    EXPECT_EQ(ReadTarget().At(32, 32) & 0xFFFFFF, 0x808080u) << "the program found again draws its state";
 }
 
 }  // namespace

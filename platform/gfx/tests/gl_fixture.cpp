@@ -15,6 +15,8 @@ void GlTest::SetUp() {
     std::string error;
     device = GlDevice::CreateHidden(Width, Height, &error);
     ASSERT_TRUE(device) << error;
+    // Draws happen inside a scene, as every caller makes them.
+    ASSERT_EQ(device->BeginScene(), S_OK);
 }
 
 Image GlTest::Read(Surface* target) {

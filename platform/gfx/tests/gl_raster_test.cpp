@@ -210,6 +210,7 @@ TEST_F(GlTest, BufferLocksAndDrawsStayInsideTheBuffer) {
 }
 
 TEST_F(GlTest, ScenesDoNotNest) {
+    ASSERT_EQ(device->EndScene(), S_OK);  // the one the fixture began
     EXPECT_EQ(device->EndScene(), ERR_INVALIDCALL);
     EXPECT_EQ(device->BeginScene(), S_OK);
     EXPECT_EQ(device->BeginScene(), ERR_INVALIDCALL);
@@ -243,12 +244,15 @@ TEST_F(GlTest, PresentPutsTheTopRowBelowTheMarginAndDrawingSurvivesTheOverlay) {
         glBindVertexArray(0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     });
+    EXPECT_EQ(device->Present(), ERR_INVALIDCALL) << "a frame is shown after its scene ends";
+    ASSERT_EQ(device->EndScene(), S_OK);
     ASSERT_EQ(device->Present(), S_OK);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(belowMargin & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(fourRowsLower & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(inMargin & 0xFFFFFF, 0u);
 
+    ASSERT_EQ(device->BeginScene(), S_OK);
     device->Clear(CLEAR_TARGET, 0xFF000000, 1.0f, 0);
     DrawQuad(0, 0, Width, 8, 0xFF00FF00);
     const Image image = ReadTarget();

@@ -1,5 +1,6 @@
 // tavo: the presentation host's player. Loads the plug-ins, then shows a registered scene
-// in a window until Esc (or, unattended, for a number of frames).
+// (or a child of one, see scene_path.h) in a window until Esc (or, unattended, for a
+// number of frames).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include "player_app.h"
 #include "player_options.h"
 #include "plugin_loader.h"
+#include "scene_path.h"
 
 namespace {
 
@@ -58,13 +60,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavo: %s\n", error.c_str());
         return 1;
     }
-    dxscene* scene = dvscene::lookup(options.scene.c_str());
-    if (!scene) {
-        std::fprintf(stderr, "tavo: no scene is registered as \"%s\"\n", options.scene.c_str());
-        list_registered();
+    const tavo::scene_path_result scene = tavo::resolve_scene_path(options.scene);
+    if (!scene.scene) {
+        std::fprintf(stderr, "tavo: %s\n", scene.error.c_str());
+        if (scene.why == tavo::scene_path_result::failure::unknown_name) list_registered();
         return 1;
     }
-    app.set_scene(scene);
+    app.set_scene(scene.scene);
     if (gfx::Failed(app.Create(options.run))) return 1;
     return app.Run();
 }

@@ -22,7 +22,7 @@ struct scheduled_input {
 struct player_options {
     std::string root;                     // empty: the data root the build lays out
     std::vector<plugin_request> plugins;  // empty: the default list
-    std::string scene = "menu/tavo";
+    std::string scene = "menu/tavo";     // a registered name, then slots (scene_path.h)
     std::vector<scheduled_input> inputs;
     framework::RunOptions run;            // --frames, --step, --screenshot, --hidden, --headless
     unsigned width = 800, height = 600;

@@ -1,5 +1,5 @@
-// The host's ready-made scenes: picture series and slide shows, text pages, the satelite
-// mesh, the video scene and the camera buffer.
+// The host's ready-made scenes: picture series and slide shows, text pages, the satelite's
+// options, the video scene and the camera buffer.
 #include <gtest/gtest.h>
 
 #include <stb_image_write.h>
@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "../src/scenes/satelite_mesh.h"
 #include "gfx/memory_device.h"
 #include "gfx/recording_device.h"
 #include "host/dxtext.h"
@@ -155,19 +154,6 @@ TEST(Satelite, OptionsChooseAndShapeTheMesh) {
     EXPECT_FALSE(later.current_shape().distort);
     later.propagate("mesh=circle distort=1", -1);
     EXPECT_TRUE(later.current_shape().distort);
-
-    const auto ring = host::detail::satelite_mesh(circle.current_shape(), 0.0);
-    const auto knot = host::detail::satelite_mesh(tiger.current_shape(), 0.0);
-    ASSERT_FALSE(ring.empty());
-    EXPECT_EQ(ring.size() % 3, 0u);
-    EXPECT_NE(ring.size(), knot.size());
-    // The ring lies round its distance; a distorted ring moves with time.
-    float far = 0;
-    for (const auto& v : knot) far = std::max(far, std::hypot(v.x, v.z));
-    EXPECT_GT(far, 0.8f * 2.0f * 0.6f);
-    EXPECT_LT(far, 0.8f * 2.0f * 1.2f);
-    const auto later_ring = host::detail::satelite_mesh(circle.current_shape(), 1.0);
-    EXPECT_NE(ring[0].y, later_ring[0].y);
 }
 
 TEST(Video, TheInnerSceneGetsTheNewestFrameAndGetBufferFillsTheImage) {

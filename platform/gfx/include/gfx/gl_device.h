@@ -7,19 +7,30 @@
 // Pixel centres are GL's (x + 0.5): a pre-transformed quad from (0, 0) to (w, h) covers
 // exactly w x h pixels and samples texel centres, with no half-pixel shift. A device makes
 // its context current when it is created; use one device per thread at a time.
+//
+// GL is only ever called on the render thread, the thread that made the device. The
+// texture operations device.h allows a media thread (making a managed, system-memory or
+// dynamic texture, its level descriptions, locks and unlocks, its release) never reach GL
+// there: a texture made off the render thread gets its GL object when it is first used on
+// the render thread; a level unlocked after writing is sent to GL when the texture is next
+// bound or sampled there (so what a media thread writes during a frame shows in the next
+// one, and a level still locked waits for the use after its unlock); a texture released
+// off the render thread leaves its GL objects to be deleted at the next BeginScene or
+// Present. Each texture guards its own levels against the two threads; the caller still
+// keeps its lock around lock, write and unlock, as device.h says.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "gfx/device.h"
+#include "gfx/checked_device.h"
 
 struct SDL_Window;
 
 namespace gfx {
 
-class GlDevice : public Device {
+class GlDevice : public CheckedDevice {
 public:
     // Draws into `window` (made with SDL_WINDOW_OPENGL; not owned). Makes and owns the GL
     // context. Null with a reason in *error when the context or the back buffer cannot be made.

@@ -5,12 +5,11 @@
 // Tests of scenes and of the demo run on it, usually behind a RecordingDevice, without a
 // display.
 //
-// Arguments are checked as a strict driver would (ranges, locks, scene nesting, objects of
-// another device) and refused with ERR_INVALIDCALL. Clear writes the colour into the
-// target's memory, and GetRenderTargetData copies it out, so tests can read it. Bound
-// objects (stage textures, buffers, programs, a render target other than the back buffer)
-// are held by the device. The back buffer is not counted: a surface obtained from
-// GetBackBuffer or GetRenderTarget goes back to 0 when its holder releases it.
+// It stands behind the same checks as every backend (checked_device.h); what it adds is
+// memory: locks hand out real bytes, Clear writes the colour into the target's memory and
+// GetRenderTargetData copies it out, so tests can read it. Bound objects are held by the
+// device. The back buffer is not counted: a surface obtained from GetBackBuffer or
+// GetRenderTarget goes back to 0 when its holder releases it.
 #pragma once
 
 #include <array>
@@ -18,16 +17,14 @@
 #include <string_view>
 #include <vector>
 
-#include "gfx/device.h"
+#include "gfx/checked_device.h"
 
 namespace gfx {
 
-class MemoryDevice : public Device {
+class MemoryDevice : public CheckedDevice {
 public:
     explicit MemoryDevice(UINT backBufferWidth = 400, UINT backBufferHeight = 300);
     ~MemoryDevice() override;
-
-    GFX_DEVICE_OPS(GFX_DECLARE_OVERRIDE)
 
     // State as the last calls left it.
     DWORD RenderStateValue(RenderState state) const;
@@ -37,19 +34,20 @@ public:
     const Matrix& TransformValue(TransformType type) const;
     Program* VertexProgram() const;
     Program* FragmentProgram() const;
-    bool InScene() const;
 
-    // Null for a light never set (nor enabled).
+    // Null for an index past the device's lights.
     const Light* LightValue(DWORD index) const;
     bool LightEnabled(DWORD index) const;
     const Material& MaterialValue() const;
     DWORD FvfValue() const;
-    struct StreamBinding {
+    VertexDeclaration* DeclarationValue() const;
+    struct StreamValues {
         VertexBuffer* buffer = nullptr;
         UINT offset = 0;
         UINT stride = 0;
     };
-    StreamBinding StreamValue(UINT stream) const;
+    StreamValues StreamValue(UINT stream) const;
+    const std::array<float, 4>& VertexConstant(UINT reg) const;
     IndexBuffer* IndicesValue() const;
     bool RenderingToBackBuffer() const;
     UINT PresentCount() const;
@@ -63,9 +61,14 @@ public:
     // Objects made by this device and not yet destroyed (held by callers or by the device).
     size_t LiveObjectCount() const;
 
+protected:
+#define GFX_DECLARE_DO(name, params, args) HRESULT Do##name params override;
+    GFX_BACKEND_OPS(GFX_DECLARE_DO)
+#undef GFX_DECLARE_DO
+
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    struct Memory;
+    std::unique_ptr<Memory> memory_;
 };
 
 }  // namespace gfx

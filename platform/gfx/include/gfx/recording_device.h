@@ -25,6 +25,7 @@ public:
     ~RecordingDevice() override;
 
     GFX_DEVICE_OPS(GFX_DECLARE_OVERRIDE)
+    using Device::CreateProgramFromFile;
 
     const std::vector<RecordedCall>& Calls() const { return calls_; }
     std::vector<RecordedCall> CallsTo(std::string_view op) const;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "gfx/ref.h"
 #include "gfx/types.h"
@@ -15,7 +16,7 @@ namespace gfx {
 
 class Device;
 
-enum class ResourceType { Surface, Texture, CubeTexture, VertexBuffer, IndexBuffer, Program };
+enum class ResourceType { Surface, Texture, CubeTexture, VertexBuffer, IndexBuffer, Program, VertexDeclaration };
 
 class Resource : public RefCounted {
 public:
@@ -82,6 +83,30 @@ private:
     UINT levels_;
 };
 
+// A texture of six square faces, each with the same chain of levels.
+class CubeTexture : public BaseTexture {
+public:
+    // `desc` describes level 0 of a face (width = height = the edge length).
+    CubeTexture(Device* device, const SurfaceDesc& desc, UINT levels)
+        : BaseTexture(device, ResourceType::CubeTexture), desc_(desc), levels_(levels) {}
+    UINT LevelCount() const override { return levels_; }
+    const SurfaceDesc& Desc() const { return desc_; }
+
+    HRESULT GetLevelDesc(UINT level, SurfaceDesc* desc);
+    HRESULT LockRect(CubeFace face, UINT level, LockedRect* locked, const Rect* rect, DWORD flags);
+    HRESULT UnlockRect(CubeFace face, UINT level);
+
+    SurfaceDesc LevelDescOf(UINT level) const {
+        SurfaceDesc d = desc_;
+        d.width = d.height = d.width >> level ? d.width >> level : 1;
+        return d;
+    }
+
+private:
+    SurfaceDesc desc_;
+    UINT levels_;
+};
+
 class VertexBuffer : public Resource {
 public:
     VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, Pool pool)
@@ -93,12 +118,17 @@ public:
     // size 0 locks from offset to the end.
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
     HRESULT Unlock();
+    // Between a Lock and its Unlock (locks nest; the device's checks count them, and draws
+    // refuse a locked buffer).
+    bool Locked() const { return locks_ > 0; }
 
 private:
+    friend class CheckedDevice;
     UINT length_;
     DWORD usage_;
     DWORD fvf_;
     Pool pool_;
+    UINT locks_ = 0;
 };
 
 class IndexBuffer : public Resource {
@@ -108,15 +138,42 @@ public:
     UINT Length() const { return length_; }
     Format IndexFormat() const { return format_; }
     UINT IndexSize() const { return format_ == FMT_INDEX32 ? 4 : 2; }
+    UINT IndexCount() const { return length_ / IndexSize(); }
     Pool GetPool() const { return pool_; }
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
     HRESULT Unlock();
+    // The smallest and largest of indices first .. first + count - 1 as last unlocked;
+    // false when they are not all in the buffer or count is 0. Draw checks read it.
+    virtual bool IndexRange(UINT first, UINT count, UINT* lowest, UINT* highest) const = 0;
+    bool Locked() const { return locks_ > 0; }
 
 private:
+    friend class CheckedDevice;
+    UINT locks_ = 0;
     UINT length_;
     DWORD usage_;
     Format format_;
     Pool pool_;
+};
+
+// The fields of the vertices a draw reads, over one or more streams (see VertexElement).
+class VertexDeclaration : public Resource {
+public:
+    // `elements` without the end marker, as checked by the device.
+    VertexDeclaration(Device* device, std::vector<VertexElement> elements)
+        : Resource(device, ResourceType::VertexDeclaration), elements_(std::move(elements)) {}
+    const std::vector<VertexElement>& Elements() const { return elements_; }
+    // Bytes a vertex of `stream` needs: the end of its last element; 0 for a stream the
+    // declaration does not read.
+    UINT StreamSize(UINT stream) const {
+        UINT size = 0;
+        for (const VertexElement& e : elements_)
+            if (e.Stream == stream && e.Offset + DeclTypeSize(e.Type) > size) size = e.Offset + DeclTypeSize(e.Type);
+        return size;
+    }
+
+private:
+    std::vector<VertexElement> elements_;
 };
 
 enum class ProgramKind { Vertex, Fragment };
@@ -144,6 +201,17 @@ public:
 
     virtual ProgramParam GetParameter(const char* name) = 0;
     virtual const char* ParameterName(int index) const = 0;
+
+    // What a parameter takes: floats per element and elements (float 1, vec4 4, mat4 16,
+    // arrays several elements), or a texture: a cube texture for a cube sampler, a 2D
+    // texture for any other. False for an index the program does not have.
+    struct ParamInfo {
+        UINT floatsPerElement = 0;
+        UINT elements = 1;
+        bool sampler = false;
+        bool cube = false;  // a sampler of cube textures (samplerCube)
+    };
+    virtual bool ParameterInfo(int index, ParamInfo* info) const = 0;
 
 private:
     ProgramKind kind_;

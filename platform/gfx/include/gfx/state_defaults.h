@@ -1,4 +1,5 @@
-// The device state a new device starts with, shared by every backend.
+// The render, texture-stage and sampler states a new device starts with, shared by every
+// backend.
 #pragma once
 
 #include <array>
@@ -7,14 +8,15 @@
 
 namespace gfx {
 
-struct StateBlock {
+struct FixedStates {
     std::array<DWORD, RenderStateCount> render{};
     std::array<std::array<DWORD, TextureStageStateCount>, MaxTextureStages> stage{};
     std::array<std::array<DWORD, SamplerStateCount>, MaxTextureStages> sampler{};
+    bool operator==(const FixedStates&) const = default;
 };
 
-inline StateBlock DefaultStateBlock() {
-    StateBlock s;
+inline FixedStates DefaultFixedStates() {
+    FixedStates s;
     auto& r = s.render;
     r[RS_ZENABLE] = 1;
     r[RS_FILLMODE] = FILL_SOLID;

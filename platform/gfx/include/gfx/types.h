@@ -219,6 +219,13 @@ constexpr UINT SamplerStateCount = 14;
 enum TextureFilter : DWORD { TEXF_NONE = 0, TEXF_POINT = 1, TEXF_LINEAR = 2, TEXF_ANISOTROPIC = 3 };
 enum TextureAddress : DWORD { TADDRESS_WRAP = 1, TADDRESS_MIRROR = 2, TADDRESS_CLAMP = 3, TADDRESS_BORDER = 4 };
 
+// Lights the device keeps; a light index from 0 to MaxLights - 1.
+constexpr UINT MaxLights = 8;
+// Vertex streams a draw can read from.
+constexpr UINT MaxStreams = 16;
+// Vertex-program constant registers c0 .. c95, four floats each.
+constexpr UINT VertexConstantRegisters = 96;
+
 enum TransformType : DWORD {
     TS_VIEW = 2,
     TS_PROJECTION = 3,
@@ -249,6 +256,65 @@ constexpr UINT VertexCount(PrimitiveType type, UINT count) {
     return 0;
 }
 
+// One field of a vertex declaration: where it lies (stream, byte offset), how it is stored
+// and what it means to a program (usage and usage index: POSITION 1 is the second position).
+enum DeclType : std::uint8_t {
+    DECLTYPE_FLOAT1 = 0,
+    DECLTYPE_FLOAT2 = 1,
+    DECLTYPE_FLOAT3 = 2,
+    DECLTYPE_FLOAT4 = 3,
+    DECLTYPE_COLOR = 4,  // 0xAARRGGBB, read as four values 0..1 in the order r, g, b, a
+    DECLTYPE_UBYTE4 = 5,
+    DECLTYPE_UNUSED = 17,  // only in the end marker
+};
+enum DeclUsage : std::uint8_t {
+    DECLUSAGE_POSITION = 0,
+    DECLUSAGE_BLENDWEIGHT = 1,
+    DECLUSAGE_BLENDINDICES = 2,
+    DECLUSAGE_NORMAL = 3,
+    DECLUSAGE_PSIZE = 4,
+    DECLUSAGE_TEXCOORD = 5,
+    DECLUSAGE_TANGENT = 6,
+    DECLUSAGE_BINORMAL = 7,
+    DECLUSAGE_COLOR = 10,
+};
+constexpr std::uint8_t DECLMETHOD_DEFAULT = 0;
+
+struct VertexElement {
+    std::uint16_t Stream = 0;
+    std::uint16_t Offset = 0;
+    std::uint8_t Type = DECLTYPE_FLOAT3;
+    std::uint8_t Method = DECLMETHOD_DEFAULT;
+    std::uint8_t Usage = DECLUSAGE_POSITION;
+    std::uint8_t UsageIndex = 0;
+};
+// The element that ends a declaration's list.
+constexpr VertexElement DeclEnd() { return {0xFF, 0, DECLTYPE_UNUSED, 0, 0, 0}; }
+constexpr bool IsDeclEnd(const VertexElement& e) { return e.Stream == 0xFF && e.Type == DECLTYPE_UNUSED; }
+
+// Bytes of one element of a type; 0 for a type we do not know.
+constexpr UINT DeclTypeSize(std::uint8_t type) {
+    switch (type) {
+    case DECLTYPE_FLOAT1: return 4;
+    case DECLTYPE_FLOAT2: return 8;
+    case DECLTYPE_FLOAT3: return 12;
+    case DECLTYPE_FLOAT4: return 16;
+    case DECLTYPE_COLOR:
+    case DECLTYPE_UBYTE4: return 4;
+    default: return 0;
+    }
+}
+
+enum CubeFace : DWORD {
+    CUBEFACE_POSITIVE_X = 0,
+    CUBEFACE_NEGATIVE_X = 1,
+    CUBEFACE_POSITIVE_Y = 2,
+    CUBEFACE_NEGATIVE_Y = 3,
+    CUBEFACE_POSITIVE_Z = 4,
+    CUBEFACE_NEGATIVE_Z = 5,
+};
+constexpr UINT CubeFaceCount = 6;
+
 // Clear flags.
 constexpr DWORD CLEAR_TARGET = 0x1;
 constexpr DWORD CLEAR_ZBUFFER = 0x2;
@@ -261,6 +327,8 @@ constexpr DWORD LOCK_DISCARD = 0x2000;
 
 // Device capability bits.
 constexpr DWORD DEVCAPS_HWTRANSFORMANDLIGHT = 0x10000;
+// Texture capability bits.
+constexpr DWORD PTEXTURECAPS_CUBEMAP = 0x800;
 
 constexpr DWORD ShaderVersion(UINT major, UINT minor) { return 0xFFFE0000u | (major << 8) | minor; }
 
@@ -273,6 +341,9 @@ struct Caps {
     float MaxPointSize = 0;
     UINT MaxActiveLights = 0;
     UINT MaxSimultaneousTextures = 0;
+    DWORD TextureCaps = 0;
+    UINT MaxStreams = 0;
+    UINT MaxVertexShaderConst = 0;
     bool PostPixelShaderBlending = false;  // the back-buffer format blends after the fragment program
 };
 
@@ -296,14 +367,17 @@ struct SurfaceDesc {
 struct Viewport {
     DWORD X = 0, Y = 0, Width = 0, Height = 0;
     float MinZ = 0.0f, MaxZ = 1.0f;
+    bool operator==(const Viewport&) const = default;
 };
 
 struct ColorValue {
     float r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const ColorValue&) const = default;
 };
 
 struct Vector3 {
     float x = 0, y = 0, z = 0;
+    bool operator==(const Vector3&) const = default;
 };
 
 enum LightType : DWORD { LIGHT_POINT = 1, LIGHT_SPOT = 2, LIGHT_DIRECTIONAL = 3 };
@@ -313,11 +387,13 @@ struct Light {
     ColorValue Diffuse, Specular, Ambient;
     Vector3 Position, Direction;
     float Range = 0, Falloff = 0, Attenuation0 = 0, Attenuation1 = 0, Attenuation2 = 0, Theta = 0, Phi = 0;
+    bool operator==(const Light&) const = default;
 };
 
 struct Material {
     ColorValue Diffuse, Ambient, Specular, Emissive;
     float Power = 0;
+    bool operator==(const Material&) const = default;
 };
 
 // Render states that hold a float are passed as its bit pattern.

@@ -153,6 +153,29 @@ std::string Describe(ProgramKind value) {
     return std::to_string(static_cast<int>(value));
 }
 
+std::string Describe(CubeFace value) {
+    static constexpr const char* names[] = {"+X", "-X", "+Y", "-Y", "+Z", "-Z"};
+    return value < CubeFaceCount ? names[value] : std::to_string(value);
+}
+
+std::string Describe(const VertexElement* elements) {
+    if (!elements) return "null";
+    static constexpr const char* types[] = {"FLOAT1", "FLOAT2", "FLOAT3", "FLOAT4", "COLOR", "UBYTE4"};
+    static constexpr const char* usages[] = {"POSITION", "BLENDWEIGHT", "BLENDINDICES", "NORMAL", "PSIZE", "TEXCOORD",
+                                             "TANGENT",  "BINORMAL",    "TESSFACTOR",   "POSITIONT", "COLOR"};
+    std::string text = "{";
+    for (int i = 0; i < 64 && !IsDeclEnd(elements[i]); ++i) {
+        const VertexElement& e = elements[i];
+        if (i) text += ", ";
+        text += std::to_string(e.Stream) + ":" + std::to_string(e.Offset) + " " +
+                (e.Type < std::size(types) ? types[e.Type] : std::to_string(e.Type)) + " " +
+                (e.Usage < std::size(usages) ? usages[e.Usage] : std::to_string(e.Usage)) + std::to_string(e.UsageIndex);
+    }
+    return text + "}";
+}
+
+std::string Describe(const DeviceState* state) { return Given(state); }
+
 std::string Describe(const Resource* object) { return object ? object->Label() : "null"; }
 
 std::string Describe(ProgramParam param) {

@@ -27,6 +27,7 @@ std::string Describe(PrimitiveType value);
 std::string Describe(Format value);
 std::string Describe(Pool value);
 std::string Describe(ProgramKind value);
+std::string Describe(CubeFace value);
 
 // Device objects by label, "null" for none.
 std::string Describe(const Resource* object);
@@ -41,6 +42,10 @@ std::string Describe(const Rect* rect);
 std::string Describe(const Light* light);
 std::string Describe(const Material* material);
 std::string Describe(const Caps& caps);
+// A declaration's elements up to the end marker, such as "{0:0 FLOAT3 POSITION0, ...}".
+std::string Describe(const VertexElement* elements);
+// State blocks only say whether they were given.
+std::string Describe(const DeviceState* state);
 
 // Out-parameters and raw data.
 std::string Describe(Caps* out);

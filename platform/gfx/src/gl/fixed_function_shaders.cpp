@@ -1,5 +1,6 @@
 #include "fixed_function_shaders.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "shader_interface.h"
@@ -115,7 +116,8 @@ std::string FixedVertexSource(const FixedFunctionState& s) {
     if (fvf & FVF_PSIZE) src += "layout(location = GFX_PSIZE) in float inPointSize;\n";
     if (diffuse) src += "layout(location = GFX_DIFFUSE) in vec4 inDiffuse;\n";
     if (specular) src += "layout(location = GFX_SPECULAR) in vec4 inSpecular;\n";
-    for (UINT i = 0; i < sets; ++i) src += "layout(location = GFX_TEXCOORD" + N(i) + ") in vec2 inTexCoord" + N(i) + ";\n";
+    // Coordinates a set does not hold read as GL fills them in: 0, 0, 1 for y, z, w.
+    for (UINT i = 0; i < sets; ++i) src += "layout(location = GFX_TEXCOORD" + N(i) + ") in vec4 inTexCoord" + N(i) + ";\n";
 
     src += "void main() {\n";
     if (rhw) {
@@ -165,8 +167,12 @@ std::string FixedVertexSource(const FixedFunctionState& s) {
         } else if ((tci & 0xFFFF0000) == TCI_CAMERASPACENORMAL) {
             in = "vec4(eyeNormal, 1.0)";
         } else if (set < sets) {
-            // Two coordinates enter a texture transform as (u, v, 1, 0): row 3 translates.
-            in = transform ? "vec4(inTexCoord" + N(set) + ", 1.0, 0.0)" : "vec4(inTexCoord" + N(set) + ", 0.0, 1.0)";
+            // n coordinates enter a texture transform followed by a 1 and then 0s, so the row
+            // after the last coordinate translates: (u, v) is (u, v, 1, 0), (u, v, w) is (u, v, w, 1).
+            static const char* const padded[] = {"", "vec4(inTexCoord#.x, 1.0, 0.0, 0.0)", "vec4(inTexCoord#.xy, 1.0, 0.0)",
+                                                 "vec4(inTexCoord#.xyz, 1.0)", "inTexCoord#"};
+            in = transform ? padded[std::clamp<UINT>(s.texCoordSize[set], 1, 4)] : "inTexCoord#";
+            in.replace(in.find('#'), 1, N(set));
         } else {
             in = "vec4(0.0, 0.0, 0.0, 1.0)";
         }
@@ -182,7 +188,9 @@ std::string FixedFragmentSource(const FixedFunctionState& s) {
     const UINT active = ActiveStages(s);
     std::string src = ProgramPrelude(ProgramKind::Fragment);
     for (UINT i = 0; i < active; ++i)
-        if (s.stages[i].hasTexture) src += "layout(binding = " + N(i) + ") uniform sampler2D gfx_Stage" + N(i) + ";\n";
+        if (s.stages[i].hasTexture)
+            src += "layout(binding = " + N(i) + ") uniform " + (s.stages[i].cube ? "samplerCube" : "sampler2D") + " gfx_Stage" + N(i) +
+                   ";\n";
     src += R"(void main() {
     vec4 diffuse = gfx_Diffuse;
     vec4 specular = gfx_Specular;
@@ -191,7 +199,9 @@ std::string FixedFragmentSource(const FixedFunctionState& s) {
 )";
     for (UINT i = 0; i < active; ++i) {
         const auto& st = s.stages[i];
-        const std::string coord = s.pointSprite ? "gl_PointCoord" : "gfx_TexCoord[" + N(i) + "].xy";
+        const std::string coord = st.cube         ? "gfx_TexCoord[" + N(i) + "].xyz"
+                                  : s.pointSprite ? "gl_PointCoord"
+                                                  : "gfx_TexCoord[" + N(i) + "].xy";
         src += "    {\n        vec4 tex = " + (st.hasTexture ? "texture(gfx_Stage" + N(i) + ", " + coord + ")" : std::string("vec4(1.0)")) +
                ";\n";
         src += "        vec3 c = clamp(" + Op(st.colorOp, Arg(st.colorArg1, false), Arg(st.colorArg2, false)) + ", 0.0, 1.0);\n";
@@ -207,7 +217,34 @@ std::string FixedFragmentSource(const FixedFunctionState& s) {
     return src;
 }
 
-GLuint FixedFunctionCache::Get(bool vertex, const std::string& source) {
+size_t FixedFunctionStateHash::operator()(const FixedFunctionState& s) const {
+    size_t h = 0;
+    auto mix = [&h](DWORD v) { h = (h ^ v) * 0x100000001B3ull; };
+    mix(s.fvf);
+    mix(static_cast<DWORD>(s.lighting) | static_cast<DWORD>(s.specularEnable) << 1 | static_cast<DWORD>(s.colorVertex) << 2 |
+        static_cast<DWORD>(s.normalizeNormals) << 3 | static_cast<DWORD>(s.fog) << 4 | static_cast<DWORD>(s.pointSprite) << 5);
+    mix(s.fogVertexMode << 8 | s.fogTableMode);
+    for (size_t i = 0; i < s.stages.size(); ++i) {
+        const auto& st = s.stages[i];
+        mix(s.lightType[i] | s.texCoordIndex[i] << 4 | s.texTransformFlags[i] << 24);
+        mix(s.texCoordSize[i]);
+        mix(st.colorOp | st.colorArg1 << 8 | st.colorArg2 << 16 | static_cast<DWORD>(st.cube) << 30 |
+            static_cast<DWORD>(st.hasTexture) << 31);
+        mix(st.alphaOp | st.alphaArg1 << 8 | st.alphaArg2 << 16);
+    }
+    return h;
+}
+
+GLuint FixedFunctionCache::Get(bool vertex, const FixedFunctionState& state) {
+    auto& byState = vertex ? vertexByState_ : fragmentByState_;
+    if (const auto found = byState.find(state); found != byState.end()) return found->second;
+    ++sourcesGenerated_;
+    const GLuint id = Compile(vertex, vertex ? FixedVertexSource(state) : FixedFragmentSource(state));
+    byState.emplace(state, id);
+    return id;
+}
+
+GLuint FixedFunctionCache::Compile(bool vertex, const std::string& source) {
     auto found = programs_.find(source);
     if (found != programs_.end()) return found->second.Get();
     std::string log;

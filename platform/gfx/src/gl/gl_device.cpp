@@ -51,21 +51,29 @@ std::unique_ptr<GlDevice> GlDevice::CreateHidden(UINT width, UINT height, std::s
 namespace gl {
 
 GlDeviceImpl::GlDeviceImpl(std::shared_ptr<Context> context, UINT width, UINT height) : context_(std::move(context)) {
-    texTransforms_.fill(Matrix(1.0f));
-    // A light enabled before it is set shines white along +z.
-    Light light;
-    light.Type = LIGHT_DIRECTIONAL;
-    light.Diffuse = {1, 1, 1, 0};
-    light.Direction = {0, 0, 1};
-    lights_.fill(light);
-    viewport_.Width = width;
-    viewport_.Height = height;
+    TargetChanged(width, height);
 }
 
-GlDeviceImpl::~GlDeviceImpl() { context_->MakeCurrent(); }
+GlDeviceImpl::~GlDeviceImpl() {
+    context_->MakeCurrent();
+    context_->DeleteRetired();
+}
 
 bool GlDeviceImpl::Init(std::string* error) {
-    if (Failed(MakeBackBuffer(viewport_.Width, viewport_.Height))) {
+    // Every vertex input a program reads needs a location, and every stream a binding.
+    GLint attributes = 0, bindings = 0, maxSize = 0;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIB_BINDINGS, &bindings);
+    if (attributes < static_cast<GLint>(AttribLocationCount) || bindings < static_cast<GLint>(MaxStreams)) {
+        *error = "OpenGL gives " + std::to_string(attributes) + " vertex attributes and " + std::to_string(bindings) +
+                 " vertex buffer bindings; the device needs " + std::to_string(AttribLocationCount) + " and " +
+                 std::to_string(MaxStreams);
+        return false;
+    }
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    maxTextureSize_ = static_cast<UINT>(std::max(maxSize, 1));
+
+    if (Failed(MakeBackBuffer(State().viewport.Width, State().viewport.Height))) {
         *error = "cannot make the back buffer";
         return false;
     }
@@ -76,52 +84,55 @@ bool GlDeviceImpl::Init(std::string* error) {
     uniformBuffer_ = MakeBuffer();
     glNamedBufferData(uniformBuffer_.Get(), sizeof(FixedUniforms), nullptr, GL_DYNAMIC_DRAW);
     userVertices_ = MakeBuffer();
+    registers_ = MakeBuffer();
+    glNamedBufferData(registers_.Get(), sizeof(DeviceState::vertexConstants), nullptr, GL_DYNAMIC_DRAW);
     for (DWORD i = 0; i < MaxTextureStages; ++i) {
         stageSamplers_[i] = MakeSampler();
-        ApplySamplerStates(stageSamplers_[i].Get(), state_.sampler[i]);
+        ApplySamplerStates(stageSamplers_[i].Get(), State().states.sampler[i]);
     }
     // Programs that read a colour the vertices do not have get white diffuse, no specular.
     glVertexAttrib4f(AttribDiffuse, 1, 1, 1, 1);
     glVertexAttrib4f(AttribSpecular, 0, 0, 0, 0);
 
-    GLint maxSize = 0;
     GLfloat pointRange[2] = {1, 1};
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     glGetFloatv(GL_POINT_SIZE_RANGE, pointRange);
     caps_.DevCaps = DEVCAPS_HWTRANSFORMANDLIGHT;
     caps_.VertexShaderVersion = ShaderVersion(3, 0);
     caps_.PixelShaderVersion = ShaderVersion(3, 0);
-    caps_.MaxTextureWidth = caps_.MaxTextureHeight = static_cast<UINT>(maxSize);
+    caps_.MaxTextureWidth = caps_.MaxTextureHeight = maxTextureSize_;
     caps_.MaxPointSize = pointRange[1];
-    caps_.MaxActiveLights = static_cast<UINT>(lights_.size());
+    caps_.MaxActiveLights = MaxLights;
     caps_.MaxSimultaneousTextures = MaxTextureStages;
     caps_.PostPixelShaderBlending = true;
+    caps_.TextureCaps = PTEXTURECAPS_CUBEMAP;
+    caps_.MaxStreams = MaxStreams;
+    caps_.MaxVertexShaderConst = VertexConstantRegisters;
     return true;
 }
 
 void GlDeviceImpl::Label(Resource* r, const char* kind) {
-    if (r->Label().empty()) r->SetLabel(std::string(kind) + "#" + std::to_string(++labelCounts_[kind]));
+    if (!r->Label().empty()) return;
+    UINT n = 0;
+    {
+        const std::lock_guard lock(labelMutex_);
+        n = ++labelCounts_[kind];
+    }
+    r->SetLabel(std::string(kind) + "#" + std::to_string(n));
 }
 
-HRESULT GlDeviceImpl::GetDeviceCaps(Caps* caps) {
-    if (!caps) return ERR_INVALIDCALL;
+HRESULT GlDeviceImpl::DoGetDeviceCaps(Caps* caps) {
     *caps = caps_;
     return S_OK;
 }
 
-HRESULT GlDeviceImpl::BeginScene() {
-    if (inScene_) return ERR_INVALIDCALL;
-    inScene_ = true;
+// Objects released on other threads since the last frame are deleted here.
+HRESULT GlDeviceImpl::DoBeginScene() {
+    context_->DeleteRetired();
     return S_OK;
 }
+HRESULT GlDeviceImpl::DoEndScene() { return S_OK; }
 
-HRESULT GlDeviceImpl::EndScene() {
-    if (!inScene_) return ERR_INVALIDCALL;
-    inScene_ = false;
-    return S_OK;
-}
-
-HRESULT GlDeviceImpl::Present() {
+HRESULT GlDeviceImpl::DoPresent() {
     SDL_Window* window = context_->Window();
     int windowW = 0, windowH = 0;
     SDL_GL_GetDrawableSize(window, &windowW, &windowH);
@@ -138,6 +149,7 @@ HRESULT GlDeviceImpl::Present() {
     glBlitNamedFramebuffer(backBuffer_->Framebuffer(0), 0, 0, 0, w, h, 0, top, w, top - h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     if (overlay_) overlay_();
     SDL_GL_SwapWindow(window);
+    context_->DeleteRetired();
     return S_OK;
 }
 
@@ -147,16 +159,17 @@ HRESULT GlDeviceImpl::Reset(UINT width, UINT height) {
     if (HRESULT hr = MakeBackBuffer(width, height); Failed(hr)) return hr;
     target_ = {backBuffer_, 0};
     BindTarget(target_);
-    viewport_ = Viewport{0, 0, width, height, 0.0f, 1.0f};
+    TargetChanged(width, height);
     return S_OK;
 }
 
-HRESULT GlDeviceImpl::Clear(DWORD flags, Color color, float z, DWORD stencil) {
+HRESULT GlDeviceImpl::DoClear(DWORD flags, Color color, float z, DWORD stencil) {
     ApplyFramebuffer();
+    const Viewport& v = State().viewport;
     const GLuint fb = target_.storage->Framebuffer(target_.level);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y), static_cast<GLsizei>(viewport_.Width),
-              static_cast<GLsizei>(viewport_.Height));
+    glScissor(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width),
+              static_cast<GLsizei>(v.Height));
     if (flags & CLEAR_TARGET) {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         const auto c = ColorToFloats(color);
@@ -176,21 +189,7 @@ HRESULT GlDeviceImpl::Clear(DWORD flags, Color color, float z, DWORD stencil) {
     return S_OK;
 }
 
-HRESULT GlDeviceImpl::SetViewport(const Viewport* vp) {
-    if (!vp) return ERR_INVALIDCALL;
-    const UINT w = target_.Width(), h = target_.Height();
-    if (vp->X > w || vp->Y > h || vp->Width > w - vp->X || vp->Height > h - vp->Y || !(vp->MinZ >= 0.0f) || !(vp->MaxZ <= 1.0f) ||
-        vp->MinZ > vp->MaxZ)
-        return ERR_INVALIDCALL;
-    viewport_ = *vp;
-    return S_OK;
-}
-
-HRESULT GlDeviceImpl::GetViewport(Viewport* vp) {
-    if (!vp) return ERR_INVALIDCALL;
-    *vp = viewport_;
-    return S_OK;
-}
+HRESULT GlDeviceImpl::DoSetViewport(const Viewport*) { return S_OK; }
 
 }  // namespace gl
 }  // namespace gfx

@@ -16,30 +16,68 @@ namespace {
 glm::vec4 Vec(const std::array<float, 4>& f) { return {f[0], f[1], f[2], f[3]}; }
 glm::vec4 Vec(const ColorValue& c) { return {c.r, c.g, c.b, c.a}; }
 
-bool KnownPrimitive(PrimitiveType type) { return type >= PT_POINTLIST && type <= PT_TRIANGLEFAN; }
-
-bool KnownPosition(DWORD fvf) {
-    const DWORD pos = fvf & FVF_POSITION_MASK;
-    return pos == FVF_XYZ || pos == FVF_XYZRHW;
+// The vertex format the fixed-function stage reads a declaration as: the fields it knows,
+// under their first usage index.
+DWORD FvfOf(const VertexDeclaration& declaration) {
+    DWORD fvf = 0;
+    UINT sets = 0;
+    for (const VertexElement& e : declaration.Elements()) {
+        switch (e.Usage) {
+        case DECLUSAGE_POSITION:
+            if (e.UsageIndex == 0) fvf |= FVF_XYZ;
+            break;
+        case DECLUSAGE_NORMAL:
+            if (e.UsageIndex == 0) fvf |= FVF_NORMAL;
+            break;
+        case DECLUSAGE_PSIZE: fvf |= FVF_PSIZE; break;
+        case DECLUSAGE_COLOR: fvf |= e.UsageIndex == 0 ? FVF_DIFFUSE : FVF_SPECULAR; break;
+        case DECLUSAGE_TEXCOORD: sets = std::max<UINT>(sets, e.UsageIndex + 1u); break;
+        default: break;
+        }
+    }
+    return fvf | (sets << FVF_TEXCOUNT_SHIFT);
 }
 
-// Bytes a draw reads from a buffer: `count` vertices from `first`, the last one whole.
-bool FitsInBuffer(UINT length, UINT offset, UINT stride, std::uint64_t first, std::uint64_t count, DWORD fvf) {
-    const std::uint64_t end = offset + (first + count - 1) * stride + FvfStride(fvf);
-    return end <= length;
+// Coordinates an element of a declaration holds.
+std::uint8_t Components(std::uint8_t type) {
+    switch (type) {
+    case DECLTYPE_FLOAT1: return 1;
+    case DECLTYPE_FLOAT2: return 2;
+    case DECLTYPE_FLOAT3: return 3;
+    default: return 4;
+    }
+}
+
+// How GL reads one element of a declaration.
+struct ElementFormat {
+    GLint size;
+    GLenum type;
+    GLboolean normalized;
+};
+ElementFormat FormatOf(std::uint8_t type) {
+    switch (type) {
+    case DECLTYPE_FLOAT1: return {1, GL_FLOAT, GL_FALSE};
+    case DECLTYPE_FLOAT2: return {2, GL_FLOAT, GL_FALSE};
+    case DECLTYPE_FLOAT3: return {3, GL_FLOAT, GL_FALSE};
+    case DECLTYPE_FLOAT4: return {4, GL_FLOAT, GL_FALSE};
+    // A colour is a DWORD 0xAARRGGBB: the bytes B, G, R, A, which GL_BGRA reads as r, g, b, a.
+    case DECLTYPE_COLOR: return {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE};
+    default: return {4, GL_UNSIGNED_BYTE, GL_FALSE};
+    }
 }
 
 }  // namespace
 
 void GlDeviceImpl::ApplyFramebuffer() {
+    const Viewport& vp = State().viewport;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_.storage->Framebuffer(target_.level));
-    glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y), static_cast<GLsizei>(viewport_.Width),
-               static_cast<GLsizei>(viewport_.Height));
-    glDepthRangef(viewport_.MinZ, viewport_.MaxZ);
+    glViewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width),
+               static_cast<GLsizei>(vp.Height));
+    glDepthRangef(vp.MinZ, vp.MaxZ);
 }
 
 void GlDeviceImpl::ApplyPipelineState() {
-    const auto& r = state_.render;
+    const auto& r = State().states.render;
     // Clip y = +1 lands on row 0 (the top), depth runs 0..1.
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     ApplyFramebuffer();
@@ -95,21 +133,26 @@ void GlDeviceImpl::ApplyPipelineState() {
     glBindProgramPipeline(pipeline_.Get());
 }
 
-FixedFunctionState GlDeviceImpl::CurrentFixedState(PrimitiveType type, DWORD fvf) const {
-    const auto& r = state_.render;
+FixedFunctionState GlDeviceImpl::CurrentFixedState(PrimitiveType type) const {
+    const DeviceState& d = State();
+    const auto& r = d.states.render;
     FixedFunctionState s;
-    s.fvf = fvf;
+    s.fvf = d.declaration ? FvfOf(*d.declaration) : d.fvf;
+    if (d.declaration)
+        for (const VertexElement& e : d.declaration->Elements())
+            if (e.Usage == DECLUSAGE_TEXCOORD && e.UsageIndex < MaxTextureSets) s.texCoordSize[e.UsageIndex] = Components(e.Type);
     s.lighting = r[RS_LIGHTING];
     s.specularEnable = r[RS_SPECULARENABLE];
     s.colorVertex = r[RS_COLORVERTEX];
     s.normalizeNormals = r[RS_NORMALIZENORMALS];
-    for (size_t i = 0; i < lights_.size(); ++i) s.lightType[i] = lightEnabled_[i] ? static_cast<DWORD>(lights_[i].Type) : 0u;
+    for (size_t i = 0; i < MaxLights; ++i) s.lightType[i] = d.lightEnabled[i] ? static_cast<DWORD>(d.lights[i].Type) : 0u;
     for (DWORD i = 0; i < MaxTextureStages; ++i) {
-        const auto& st = state_.stage[i];
+        const auto& st = d.states.stage[i];
         s.texCoordIndex[i] = st[TSS_TEXCOORDINDEX];
         s.texTransformFlags[i] = st[TSS_TEXTURETRANSFORMFLAGS];
-        s.stages[i] = {st[TSS_COLOROP], st[TSS_COLORARG1], st[TSS_COLORARG2], st[TSS_ALPHAOP], st[TSS_ALPHAARG1], st[TSS_ALPHAARG2],
-                       stageTextures_[i] != nullptr};
+        const auto& texture = stageTextures_[i];
+        s.stages[i] = {st[TSS_COLOROP],   st[TSS_COLORARG1], st[TSS_COLORARG2], st[TSS_ALPHAOP],
+                       st[TSS_ALPHAARG1], st[TSS_ALPHAARG2], texture != nullptr, texture && texture->IsCube()};
     }
     s.fog = r[RS_FOGENABLE];
     s.fogVertexMode = r[RS_FOGVERTEXMODE];
@@ -119,17 +162,20 @@ FixedFunctionState GlDeviceImpl::CurrentFixedState(PrimitiveType type, DWORD fvf
 }
 
 void GlDeviceImpl::UploadFixedUniforms() {
-    const auto& r = state_.render;
+    const DeviceState& d = State();
+    const auto& r = d.states.render;
+    const Viewport& vp = d.viewport;
+    const Material& material_ = d.material;
     FixedUniforms u;
-    u.world = world_;
-    u.view = view_;
-    u.proj = proj_;
+    u.world = d.world;
+    u.view = d.view;
+    u.proj = d.projection;
     // GLSL computes view * (world * p); normals go through the inverse transpose of that.
-    const glm::mat4 worldView = view_ * world_;
+    const glm::mat4 worldView = d.view * d.world;
     u.normalMatrix = glm::determinant(worldView) != 0.0f ? glm::inverseTranspose(worldView) : glm::mat4(1.0f);
-    for (size_t i = 0; i < texTransforms_.size(); ++i) u.texMatrix[i] = texTransforms_[i];
-    u.viewport = {static_cast<float>(viewport_.X), static_cast<float>(viewport_.Y), static_cast<float>(viewport_.Width),
-                  static_cast<float>(viewport_.Height)};
+    for (size_t i = 0; i < MaxTextureStages; ++i) u.texMatrix[i] = d.textureTransforms[i];
+    u.viewport = {static_cast<float>(vp.X), static_cast<float>(vp.Y), static_cast<float>(vp.Width),
+                  static_cast<float>(vp.Height)};
     u.textureFactor = Vec(ColorToFloats(r[RS_TEXTUREFACTOR]));
     u.ambient = Vec(ColorToFloats(r[RS_AMBIENT]));
     u.fogColor = Vec(ColorToFloats(r[RS_FOGCOLOR]));
@@ -140,34 +186,42 @@ void GlDeviceImpl::UploadFixedUniforms() {
     u.matEmissive = Vec(material_.Emissive);
     u.misc = {material_.Power, BitsFloat(r[RS_POINTSIZE]), static_cast<float>(r[RS_ALPHAREF] & 0xFF),
               r[RS_ALPHATESTENABLE] ? static_cast<float>(r[RS_ALPHAFUNC]) : 0.0f};
-    for (size_t i = 0; i < lights_.size(); ++i) {
-        if (!lightEnabled_[i]) continue;
-        const Light& l = lights_[i];
+    for (size_t i = 0; i < MaxLights; ++i) {
+        if (!d.lightEnabled[i]) continue;
+        const Light& l = d.lights[i];
         auto& b = u.lights[i];
         b.diffuse = Vec(l.Diffuse);
         b.specular = Vec(l.Specular);
         b.ambient = Vec(l.Ambient);
-        b.position = view_ * glm::vec4(l.Position.x, l.Position.y, l.Position.z, 1.0f);
-        b.direction = view_ * glm::vec4(l.Direction.x, l.Direction.y, l.Direction.z, 0.0f);
+        b.position = d.view * glm::vec4(l.Position.x, l.Position.y, l.Position.z, 1.0f);
+        b.direction = d.view * glm::vec4(l.Direction.x, l.Direction.y, l.Direction.z, 0.0f);
         b.attenuation = {l.Attenuation0, l.Attenuation1, l.Attenuation2, l.Range};
         b.spot = {std::cos(l.Theta / 2), std::cos(l.Phi / 2), l.Falloff, 0.0f};
     }
     glNamedBufferSubData(uniformBuffer_.Get(), 0, sizeof(u), &u);
     glBindBufferBase(GL_UNIFORM_BUFFER, FixedUniformBinding, uniformBuffer_.Get());
+    if (registersDirty_) {
+        glNamedBufferSubData(registers_.Get(), 0, sizeof(d.vertexConstants), d.vertexConstants.data());
+        registersDirty_ = false;
+    }
+    glBindBufferBase(GL_UNIFORM_BUFFER, RegisterBinding, registers_.Get());
 }
 
+// Where a texture is sampled on the render thread, which is also where levels written
+// since its last use (perhaps on another thread) go to GL.
 GLuint GlDeviceImpl::SamplingTexture(const std::shared_ptr<TextureStorage>& storage) {
-    if (storage != target_.storage) return storage->texture.Get();
+    if (storage != target_.storage) return storage->Gpu();
     // Drawing a target into itself: sample what it held before this draw.
     auto& copy = feedbackCopies_[{storage->width, storage->height, storage->format}];
     if (!copy) {
         HRESULT hr = S_OK;
-        copy = MakeTextureStorage(context_, storage->width, storage->height, 1, 0, storage->format, POOL_DEFAULT, &hr);
+        copy = MakeTextureStorage(context_, maxTextureSize_, storage->width, storage->height, 1, 0, storage->format, POOL_DEFAULT,
+                                  false, &hr);
         if (!copy) return 0;
     }
-    glCopyImageSubData(storage->texture.Get(), GL_TEXTURE_2D, 0, 0, 0, 0, copy->texture.Get(), GL_TEXTURE_2D, 0, 0, 0, 0,
+    glCopyImageSubData(storage->Gpu(), GL_TEXTURE_2D, 0, 0, 0, 0, copy->Gpu(), GL_TEXTURE_2D, 0, 0, 0, 0,
                        static_cast<GLsizei>(storage->width), static_cast<GLsizei>(storage->height), 1);
-    return copy->texture.Get();
+    return copy->Gpu();
 }
 
 void GlDeviceImpl::BindTextures(const FixedFunctionState& ff, bool fixedFragment) {
@@ -214,85 +268,80 @@ GLuint GlDeviceImpl::VertexArrayFor(DWORD fvf) {
     return id;
 }
 
-HRESULT GlDeviceImpl::BeginDraw(PrimitiveType type, DWORD fvf, GLuint* vao) {
-    if (!KnownPrimitive(type) || !KnownPosition(fvf)) return ERR_INVALIDCALL;
+GLuint GlDeviceImpl::VertexArrayFor(const VertexDeclaration& declaration, const InputLocations& inputs) {
+    const auto& elements = declaration.Elements();
+    std::string key(reinterpret_cast<const char*>(elements.data()), elements.size() * sizeof(VertexElement));
+    key.append(reinterpret_cast<const char*>(inputs.data()), inputs.size());
+    auto& vao = declarationArrays_[key];
+    if (vao) return vao.Get();
+    vao = MakeVertexArray();
+    const GLuint id = vao.Get();
+    for (const VertexElement& e : elements) {
+        // A field the program does not read stays out of the array.
+        const GLint input = DeclarationInput(e.Usage, e.UsageIndex);
+        const GLint location = input < 0 ? -1 : inputs[static_cast<size_t>(input)];
+        if (location < 0) continue;
+        const ElementFormat f = FormatOf(e.Type);
+        const auto where = static_cast<GLuint>(location);
+        glEnableVertexArrayAttrib(id, where);
+        glVertexArrayAttribFormat(id, where, f.size, f.type, f.normalized, e.Offset);
+        glVertexArrayAttribBinding(id, where, e.Stream);
+    }
+    return id;
+}
+
+void GlDeviceImpl::BindStreams(GLuint vao) {
+    const DeviceState& d = State();
+    for (UINT i = 0; i < MaxStreams; ++i) {
+        const bool read = d.declaration ? d.declaration->StreamSize(i) != 0 : i == 0;
+        if (!read || !streams_[i]) continue;
+        const StreamBinding& b = d.streams[i];
+        glVertexArrayVertexBuffer(vao, i, streams_[i]->buffer.Get(), b.offset, static_cast<GLsizei>(b.stride));
+    }
+}
+
+HRESULT GlDeviceImpl::BeginDraw(PrimitiveType type, GLuint* vao) {
     ApplyPipelineState();
-    const FixedFunctionState ff = CurrentFixedState(type, fvf);
-    const GLuint vs = vertexProgram_ ? vertexProgram_->program.Get() : fixedPrograms_.Get(true, FixedVertexSource(ff));
-    const GLuint fs = fragmentProgram_ ? fragmentProgram_->program.Get() : fixedPrograms_.Get(false, FixedFragmentSource(ff));
+    const FixedFunctionState ff = CurrentFixedState(type);
+    const GLuint vs = vertexProgram_ ? vertexProgram_->program.Get() : fixedPrograms_.Get(true, ff);
+    const GLuint fs = fragmentProgram_ ? fragmentProgram_->program.Get() : fixedPrograms_.Get(false, ff);
     if (!vs || !fs) return E_FAIL;
     glUseProgramStages(pipeline_.Get(), GL_VERTEX_SHADER_BIT, vs);
     glUseProgramStages(pipeline_.Get(), GL_FRAGMENT_SHADER_BIT, fs);
     UploadFixedUniforms();
     BindTextures(ff, !fragmentProgram_);
-    *vao = VertexArrayFor(fvf);
+    const DeviceState& d = State();
+    *vao = d.declaration ? VertexArrayFor(*d.declaration, vertexProgram_ ? vertexProgram_->inputs : StandardLocations())
+                         : VertexArrayFor(d.fvf);
     glBindVertexArray(*vao);
     return S_OK;
 }
 
-HRESULT GlDeviceImpl::DrawPrimitive(PrimitiveType type, UINT startVertex, UINT primitiveCount) {
-    if (!KnownPrimitive(type)) return ERR_INVALIDCALL;
-    if (primitiveCount == 0) return S_OK;
-    if (!stream_.buffer) return ERR_INVALIDCALL;
-    const UINT stride = stream_.stride ? stream_.stride : FvfStride(fvf_);
-    const UINT count = VertexCount(type, primitiveCount);
-    if (!FitsInBuffer(stream_.length, stream_.offset, stride, startVertex, count, fvf_)) return ERR_INVALIDCALL;
+HRESULT GlDeviceImpl::DoDrawPrimitive(PrimitiveType type, UINT startVertex, UINT primitiveCount) {
     GLuint vao = 0;
-    if (HRESULT hr = BeginDraw(type, fvf_, &vao); Failed(hr)) return hr;
-    glVertexArrayVertexBuffer(vao, 0, stream_.buffer->buffer.Get(), stream_.offset, static_cast<GLsizei>(stride));
-    glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
+    if (HRESULT hr = BeginDraw(type, &vao); Failed(hr)) return hr;
+    BindStreams(vao);
+    glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(VertexCount(type, primitiveCount)));
     return S_OK;
 }
 
-HRESULT GlDeviceImpl::DrawIndexedPrimitive(PrimitiveType type, int baseVertex, UINT minIndex, UINT numVertices, UINT startIndex,
-                                           UINT primitiveCount) {
-    (void)minIndex;
-    (void)numVertices;
-    if (!KnownPrimitive(type)) return ERR_INVALIDCALL;
-    if (primitiveCount == 0) return S_OK;
-    if (!stream_.buffer || !indices_) return ERR_INVALIDCALL;
-    const UINT stride = stream_.stride ? stream_.stride : FvfStride(fvf_);
-    const UINT count = VertexCount(type, primitiveCount);
-    const size_t indexCount = indices_->bytes.size() / indexSize_;
-    if (startIndex > indexCount || count > indexCount - startIndex) return ERR_INVALIDCALL;
-    // Every vertex the indices reach must be in the buffer: GL would read past it.
-    std::int64_t lowest = INT64_MAX, highest = INT64_MIN;
-    const std::uint8_t* bytes = indices_->bytes.data();
-    for (size_t i = startIndex; i < startIndex + count; ++i) {
-        std::uint32_t index = 0;
-        if (indexSize_ == 4) {
-            std::memcpy(&index, bytes + 4 * i, 4);
-        } else {
-            std::uint16_t small = 0;
-            std::memcpy(&small, bytes + 2 * i, 2);
-            index = small;
-        }
-        lowest = std::min<std::int64_t>(lowest, index);
-        highest = std::max<std::int64_t>(highest, index);
-    }
-    lowest += baseVertex;
-    highest += baseVertex;
-    if (lowest < 0 || !FitsInBuffer(stream_.length, stream_.offset, stride, static_cast<std::uint64_t>(highest), 1, fvf_))
-        return ERR_INVALIDCALL;
-
+HRESULT GlDeviceImpl::DoDrawIndexedPrimitive(PrimitiveType type, int baseVertex, UINT, UINT, UINT startIndex, UINT primitiveCount) {
     GLuint vao = 0;
-    if (HRESULT hr = BeginDraw(type, fvf_, &vao); Failed(hr)) return hr;
-    glVertexArrayVertexBuffer(vao, 0, stream_.buffer->buffer.Get(), stream_.offset, static_cast<GLsizei>(stride));
+    if (HRESULT hr = BeginDraw(type, &vao); Failed(hr)) return hr;
+    BindStreams(vao);
+    const UINT indexSize = State().indices->IndexSize();
     glVertexArrayElementBuffer(vao, indices_->buffer.Get());
-    const auto offset = static_cast<std::uintptr_t>(startIndex) * indexSize_;
-    glDrawElementsBaseVertex(PrimitiveMode(type), static_cast<GLsizei>(count), indexSize_ == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                             reinterpret_cast<const void*>(offset), baseVertex);
+    const auto offset = static_cast<std::uintptr_t>(startIndex) * indexSize;
+    glDrawElementsBaseVertex(PrimitiveMode(type), static_cast<GLsizei>(VertexCount(type, primitiveCount)),
+                             indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(offset), baseVertex);
     return S_OK;
 }
 
-HRESULT GlDeviceImpl::DrawPrimitiveUP(PrimitiveType type, UINT primitiveCount, const void* vertices, UINT stride) {
-    if (!KnownPrimitive(type)) return ERR_INVALIDCALL;
-    if (primitiveCount == 0) return S_OK;
-    if (!vertices || stride < FvfStride(fvf_)) return ERR_INVALIDCALL;
+HRESULT GlDeviceImpl::DoDrawPrimitiveUP(PrimitiveType type, UINT primitiveCount, const void* vertices, UINT stride) {
     const UINT count = VertexCount(type, primitiveCount);
     glNamedBufferData(userVertices_.Get(), static_cast<GLsizeiptr>(count) * stride, vertices, GL_STREAM_DRAW);
     GLuint vao = 0;
-    if (HRESULT hr = BeginDraw(type, fvf_, &vao); Failed(hr)) return hr;
+    if (HRESULT hr = BeginDraw(type, &vao); Failed(hr)) return hr;
     glVertexArrayVertexBuffer(vao, 0, userVertices_.Get(), 0, static_cast<GLsizei>(stride));
     glDrawArrays(PrimitiveMode(type), 0, static_cast<GLsizei>(count));
     return S_OK;

@@ -5,14 +5,20 @@
 //   gl_device_draw.cpp       geometry and draws: GL state, programs, textures, vertex input
 //   gl_device_programs.cpp   programs and their parameters
 //
-// Device state is kept in our terms and written to GL at every draw and clear, so whatever
-// the overlay (or anyone else) does to GL state between frames cannot leak into drawing.
+// The checked front (checked_device.h) has checked every call and keeps the device state;
+// this backend reads that state and writes it to GL at every draw and clear, so whatever the
+// overlay (or anyone else) does to GL state between frames cannot leak into drawing. What
+// it keeps itself is GL's side of things: the storage of bound objects, samplers, programs.
+//
+// The texture operations another thread may call (gfx/gl_device.h) touch only the texture's
+// storage, which guards itself, and the label counters, guarded here.
 #pragma once
 
 #include <array>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -34,13 +40,20 @@ public:
     // Makes the back buffer and the device's own GL objects.
     bool Init(std::string* error);
 
-    GFX_DEVICE_OPS(GFX_DECLARE_OVERRIDE)
-
     HRESULT Reset(UINT width, UINT height) override;
     void SetTopMargin(int pixels) override { topMargin_ = pixels < 0 ? 0 : pixels; }
     void SetOverlay(std::function<void()> overlay) override { overlay_ = std::move(overlay); }
     SDL_Window* Window() const override { return context_->Window(); }
     void* GlContext() const override { return context_->Handle(); }
+
+    // Internals, for tests.
+    const FixedFunctionCache& FixedPrograms() const { return fixedPrograms_; }
+    Context& SharedContext() const { return *context_; }
+
+protected:
+#define GFX_DECLARE_DO(name, params, args) HRESULT Do##name params override;
+    GFX_BACKEND_OPS(GFX_DECLARE_DO)
+#undef GFX_DECLARE_DO
 
 private:
     struct Target {
@@ -48,12 +61,6 @@ private:
         UINT level = 0;
         UINT Width() const { return storage->LevelWidth(level); }
         UINT Height() const { return storage->LevelHeight(level); }
-    };
-    struct Stream {
-        std::shared_ptr<BufferStorage> buffer;
-        UINT length = 0;
-        UINT offset = 0;
-        UINT stride = 0;
     };
 
     // resources
@@ -64,22 +71,25 @@ private:
     // Names a new object "Texture#3" and so on, unless it already has a name.
     void Label(Resource* r, const char* kind);
 
-    // state
-    Matrix* TransformOf(TransformType type);  // null for types we do not keep
-
     // draws
     // Everything a draw needs but its vertex source; *vao is the vertex array to feed.
-    HRESULT BeginDraw(PrimitiveType type, DWORD fvf, GLuint* vao);
+    HRESULT BeginDraw(PrimitiveType type, GLuint* vao);
+    // Binds the streams the current format or declaration reads to the vertex array.
+    void BindStreams(GLuint vao);
     void ApplyPipelineState();
     void ApplyFramebuffer();
-    FixedFunctionState CurrentFixedState(PrimitiveType type, DWORD fvf) const;
+    FixedFunctionState CurrentFixedState(PrimitiveType type) const;
     void UploadFixedUniforms();
     void BindTextures(const FixedFunctionState& ff, bool fixedFragment);
     GLuint SamplingTexture(const std::shared_ptr<TextureStorage>& storage);
     GLuint VertexArrayFor(DWORD fvf);
+    // The vertex array feeding a declaration's fields to the inputs of a program whose
+    // inputs have these locations.
+    GLuint VertexArrayFor(const VertexDeclaration& declaration, const InputLocations& inputs);
 
     std::shared_ptr<Context> context_;
-    StateBlock state_ = DefaultStateBlock();
+    UINT maxTextureSize_ = 0;
+    std::mutex labelMutex_;  // labels may be given on another thread (textures)
     std::map<std::string, UINT> labelCounts_;
 
     // targets
@@ -87,31 +97,24 @@ private:
     RenderbufferObject backDepth_;
     Target target_;
     std::map<std::pair<UINT, UINT>, RenderbufferObject> depthBuffers_;
-    Viewport viewport_;
-    bool inScene_ = false;
     int topMargin_ = 0;
     std::function<void()> overlay_;
 
-    // fixed-function state
+    // GL's side of what is bound
     std::array<std::shared_ptr<TextureStorage>, MaxTextureStages> stageTextures_;
     std::array<SamplerObject, MaxTextureStages> stageSamplers_;
-    Matrix world_{1}, view_{1}, proj_{1};
-    std::array<Matrix, MaxTextureStages> texTransforms_;
-    std::array<Light, 8> lights_{};
-    std::array<bool, 8> lightEnabled_{};
-    Material material_{};
-
-    // geometry and programs
-    DWORD fvf_ = 0;
-    Stream stream_;
+    std::array<std::shared_ptr<BufferStorage>, MaxStreams> streams_;
     std::shared_ptr<BufferStorage> indices_;
-    UINT indexSize_ = 2;
     std::shared_ptr<ProgramStorage> vertexProgram_, fragmentProgram_;
 
     // GL objects of the device
     FixedFunctionCache fixedPrograms_;
     PipelineObject pipeline_;
     std::map<DWORD, VertexArrayObject> vertexArrays_;
+    // By the bytes of the elements and of the program's input locations.
+    std::map<std::string, VertexArrayObject> declarationArrays_;
+    BufferObject registers_;  // the vertex-program constant registers
+    bool registersDirty_ = true;
     BufferObject uniformBuffer_;
     BufferObject userVertices_;  // DrawPrimitiveUP data
     // Copies of a render target that is sampled while drawn into, by size and format.

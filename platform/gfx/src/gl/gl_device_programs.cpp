@@ -1,84 +1,43 @@
-// Programs: loading, binding, parameters.
+// Programs: loading, binding, parameters (checked by the front: handles are ours and in range).
 #include "gl_device_impl.h"
 
 namespace gfx::gl {
 
-namespace {
-
-// The parameter a handle names; null when the handle is not one of ours.
-ProgramParameter* ParameterOf(ProgramParam param, ProgramStorage** storage) {
-    auto* program = dynamic_cast<GlProgram*>(param.program);
-    if (!program) return nullptr;
-    auto& params = program->Storage()->params;
-    if (param.index < 0 || static_cast<size_t>(param.index) >= params.size()) return nullptr;
-    *storage = program->Storage().get();
-    return &params[static_cast<size_t>(param.index)];
-}
-
-}  // namespace
-
-HRESULT GlDeviceImpl::CreateProgramFromFile(const char* path, ProgramKind kind, Ref<Program>* program) {
-    if (!path || !program) return ERR_INVALIDCALL;
+// `entry` names the file's main function; its parameters are the program's uniforms.
+HRESULT GlDeviceImpl::DoCreateProgramFromFile(const char* path, const char* entry, ProgramKind kind, Ref<Program>* program) {
     std::shared_ptr<ProgramStorage> storage;
-    if (HRESULT hr = LoadProgram(context_, path, kind, &storage); Failed(hr)) return hr;
+    if (HRESULT hr = LoadProgram(context_, path, entry, kind, &storage); Failed(hr)) return hr;
     auto made = Ref<Program>::Adopt(new GlProgram(Front(), kind, path, std::move(storage)));
     Label(made.Get(), "Program");
     *program = std::move(made);
     return S_OK;
 }
 
-HRESULT GlDeviceImpl::SetVertexProgram(Program* program) {
-    if (!program) {
-        vertexProgram_.reset();
-        return S_OK;
-    }
-    auto* p = dynamic_cast<GlProgram*>(program);
-    if (!p || p->Kind() != ProgramKind::Vertex || p->Storage()->context != context_) return ERR_INVALIDCALL;
-    vertexProgram_ = p->Storage();
+HRESULT GlDeviceImpl::DoSetVertexProgram(Program* program) {
+    vertexProgram_ = program ? static_cast<GlProgram*>(program)->Storage() : nullptr;
     return S_OK;
 }
 
-HRESULT GlDeviceImpl::SetFragmentProgram(Program* program) {
-    if (!program) {
-        fragmentProgram_.reset();
-        return S_OK;
-    }
-    auto* p = dynamic_cast<GlProgram*>(program);
-    if (!p || p->Kind() != ProgramKind::Fragment || p->Storage()->context != context_) return ERR_INVALIDCALL;
-    fragmentProgram_ = p->Storage();
+HRESULT GlDeviceImpl::DoSetFragmentProgram(Program* program) {
+    fragmentProgram_ = program ? static_cast<GlProgram*>(program)->Storage() : nullptr;
     return S_OK;
 }
 
-HRESULT GlDeviceImpl::SetProgramFloats(ProgramParam param, std::span<const float> values) {
-    if (!param.Valid()) return S_OK;  // a parameter the compiler removed
-    ProgramStorage* storage = nullptr;
-    ProgramParameter* p = ParameterOf(param, &storage);
-    if (!p) return ERR_INVALIDCALL;
-    return SetParameterFloats(*storage, *p, values);
+HRESULT GlDeviceImpl::DoSetProgramFloats(ProgramParam param, std::span<const float> values) {
+    auto& storage = *static_cast<GlProgram*>(param.program)->Storage();
+    return SetParameterFloats(storage, storage.params[static_cast<size_t>(param.index)], values);
 }
 
-HRESULT GlDeviceImpl::SetProgramTexture(ProgramParam param, BaseTexture* texture) {
-    if (!param.Valid()) return S_OK;
-    ProgramStorage* storage = nullptr;
-    ProgramParameter* p = ParameterOf(param, &storage);
-    if (!p || p->type != GL_SAMPLER_2D) return ERR_INVALIDCALL;
-    if (!texture) {
-        p->texture.reset();
-        return S_OK;
-    }
-    auto* t = dynamic_cast<GlTexture*>(texture);
-    if (!t || t->Storage()->context != context_) return ERR_INVALIDCALL;
-    p->texture = t->Storage();
+HRESULT GlDeviceImpl::DoSetProgramTexture(ProgramParam param, BaseTexture* texture) {
+    auto& p = static_cast<GlProgram*>(param.program)->Storage()->params[static_cast<size_t>(param.index)];
+    p.texture = texture ? StorageOf(texture) : nullptr;
     return S_OK;
 }
 
-HRESULT GlDeviceImpl::SetProgramSamplerState(ProgramParam param, SamplerState type, DWORD value) {
-    if (!param.Valid()) return S_OK;
-    ProgramStorage* storage = nullptr;
-    ProgramParameter* p = ParameterOf(param, &storage);
-    if (!p || !p->isSampler || type >= SamplerStateCount) return ERR_INVALIDCALL;
-    p->samplerStates[type] = value;
-    ApplySamplerStates(p->sampler.Get(), p->samplerStates);
+HRESULT GlDeviceImpl::DoSetProgramSamplerState(ProgramParam param, SamplerState type, DWORD value) {
+    auto& p = static_cast<GlProgram*>(param.program)->Storage()->params[static_cast<size_t>(param.index)];
+    p.samplerStates[type] = value;
+    ApplySamplerStates(p.sampler.Get(), p.samplerStates);
     return S_OK;
 }
 

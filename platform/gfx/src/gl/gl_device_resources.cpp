@@ -17,7 +17,7 @@ bool IsFourByteRgb(Format f) { return f == FMT_A8R8G8B8 || f == FMT_X8R8G8B8; }
 
 HRESULT GlDeviceImpl::MakeBackBuffer(UINT width, UINT height) {
     HRESULT hr = S_OK;
-    auto bb = MakeTextureStorage(context_, width, height, 1, USAGE_RENDERTARGET, FMT_X8R8G8B8, POOL_DEFAULT, &hr);
+    auto bb = MakeTextureStorage(context_, maxTextureSize_, width, height, 1, USAGE_RENDERTARGET, FMT_X8R8G8B8, POOL_DEFAULT, false, &hr);
     if (!bb) return hr;
     backDepth_ = MakeRenderbuffer(GL_DEPTH24_STENCIL8, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     backBuffer_ = std::move(bb);
@@ -45,39 +45,27 @@ void GlDeviceImpl::BindTarget(const Target& t) {
 }
 
 void GlDeviceImpl::LeaveTarget() {
-    if (target_.storage && target_.storage->AutoGenMips()) glGenerateTextureMipmap(target_.storage->texture.Get());
+    if (target_.storage && target_.storage->AutoGenMips()) glGenerateTextureMipmap(target_.storage->Gpu());
 }
 
 namespace {
 
-TextureStorage* StorageOf(Texture* texture, const Context* context) {
-    auto* t = dynamic_cast<GlTexture*>(texture);
-    if (!t || t->Storage()->context.get() != context) return nullptr;
-    return t->Storage().get();
-}
-
-HRESULT LockLevel(TextureStorage& s, UINT level, LockedRect* locked, const Rect* rect, DWORD flags) {
-    if (level >= s.levels || !s.Lockable()) return ERR_INVALIDCALL;
-    return s.level[level].cpu.Lock(locked, rect, flags);
-}
-
-HRESULT UnlockLevel(TextureStorage& s, UINT level) {
-    if (level >= s.levels || !s.Lockable()) return ERR_INVALIDCALL;
-    bool written = false;
-    if (HRESULT hr = s.level[level].cpu.Unlock(&written); Failed(hr)) return hr;
-    if (written) s.Upload(level);
-    return S_OK;
+// A texture of this device's context (the front has checked the object is the device's).
+TextureStorage* StorageIn(BaseTexture* texture, const Context* context) {
+    TextureStorage* s = StorageOf(texture).get();
+    return s && s->context.get() == context ? s : nullptr;
 }
 
 }  // namespace
 
 // --- creation --------------------------------------------------------------------------------
 
-HRESULT GlDeviceImpl::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, Format format, Pool pool,
+// May run off the render thread (gfx/gl_device.h): the storage makes no GL object there.
+HRESULT GlDeviceImpl::DoCreateTexture(UINT width, UINT height, UINT levels, DWORD usage, Format format, Pool pool,
                                     Ref<Texture>* texture) {
     if (!texture) return ERR_INVALIDCALL;
     HRESULT hr = S_OK;
-    auto storage = MakeTextureStorage(context_, width, height, levels, usage, format, pool, &hr);
+    auto storage = MakeTextureStorage(context_, maxTextureSize_, width, height, levels, usage, format, pool, false, &hr);
     if (!storage) return hr;
     auto made = Ref<Texture>::Adopt(new GlTexture(Front(), std::move(storage)));
     Label(made.Get(), "Texture");
@@ -85,7 +73,7 @@ HRESULT GlDeviceImpl::CreateTexture(UINT width, UINT height, UINT levels, DWORD 
     return S_OK;
 }
 
-HRESULT GlDeviceImpl::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, Pool pool, Ref<VertexBuffer>* buffer) {
+HRESULT GlDeviceImpl::DoCreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, Pool pool, Ref<VertexBuffer>* buffer) {
     if (!buffer || length == 0) return ERR_INVALIDCALL;
     try {
         auto storage = std::make_shared<BufferStorage>(context_, length);
@@ -98,7 +86,7 @@ HRESULT GlDeviceImpl::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, Po
     return S_OK;
 }
 
-HRESULT GlDeviceImpl::CreateIndexBuffer(UINT length, DWORD usage, Format format, Pool pool, Ref<IndexBuffer>* buffer) {
+HRESULT GlDeviceImpl::DoCreateIndexBuffer(UINT length, DWORD usage, Format format, Pool pool, Ref<IndexBuffer>* buffer) {
     if (!buffer || length == 0 || (format != FMT_INDEX16 && format != FMT_INDEX32)) return ERR_INVALIDCALL;
     try {
         auto storage = std::make_shared<BufferStorage>(context_, length);
@@ -111,7 +99,7 @@ HRESULT GlDeviceImpl::CreateIndexBuffer(UINT length, DWORD usage, Format format,
     return S_OK;
 }
 
-HRESULT GlDeviceImpl::CreateOffscreenPlainSurface(UINT width, UINT height, Format format, Pool pool, Ref<Surface>* surface) {
+HRESULT GlDeviceImpl::DoCreateOffscreenPlainSurface(UINT width, UINT height, Format format, Pool pool, Ref<Surface>* surface) {
     if (!surface || width == 0 || height == 0 || width > MaxPlainSurfaceSize || height > MaxPlainSurfaceSize ||
         BytesPerPixel(format) == 0)
         return ERR_INVALIDCALL;
@@ -125,70 +113,100 @@ HRESULT GlDeviceImpl::CreateOffscreenPlainSurface(UINT width, UINT height, Forma
     return S_OK;
 }
 
+HRESULT GlDeviceImpl::DoCreateCubeTexture(UINT edge, UINT levels, DWORD usage, Format format, Pool pool, Ref<CubeTexture>* texture) {
+    HRESULT hr = S_OK;
+    auto storage = MakeTextureStorage(context_, maxTextureSize_, edge, edge, levels, usage, format, pool, true, &hr);
+    if (!storage) return hr;
+    auto made = Ref<CubeTexture>::Adopt(new GlCubeTexture(Front(), std::move(storage)));
+    Label(made.Get(), "CubeTexture");
+    *texture = std::move(made);
+    return S_OK;
+}
+
+HRESULT GlDeviceImpl::DoCreateVertexDeclaration(const VertexElement* elements, Ref<VertexDeclaration>* declaration) {
+    std::vector<VertexElement> list;
+    for (const VertexElement* e = elements; !IsDeclEnd(*e); ++e) list.push_back(*e);
+    auto made = Ref<VertexDeclaration>::Adopt(new VertexDeclaration(Front(), std::move(list)));
+    Label(made.Get(), "VertexDeclaration");
+    *declaration = std::move(made);
+    return S_OK;
+}
+
 // --- textures and surfaces -------------------------------------------------------------------
 
-HRESULT GlDeviceImpl::TextureGetLevelDesc(Texture* texture, UINT level, SurfaceDesc* desc) {
-    TextureStorage* s = StorageOf(texture, context_.get());
+HRESULT GlDeviceImpl::DoTextureGetLevelDesc(Texture* texture, UINT level, SurfaceDesc* desc) {
+    TextureStorage* s = StorageIn(texture, context_.get());
     if (!s || !desc || level >= s->levels) return ERR_INVALIDCALL;
     *desc = s->LevelDesc(level);
     return S_OK;
 }
 
-HRESULT GlDeviceImpl::TextureGetSurfaceLevel(Texture* texture, UINT level, Ref<Surface>* surface) {
-    TextureStorage* s = StorageOf(texture, context_.get());
+HRESULT GlDeviceImpl::DoTextureGetSurfaceLevel(Texture* texture, UINT level, Ref<Surface>* surface) {
+    TextureStorage* s = StorageIn(texture, context_.get());
     if (!s || !surface || level >= s->levels) return ERR_INVALIDCALL;
     *surface = SurfaceOfLevel(Front(), static_cast<GlTexture*>(texture)->Storage(), level);
     Label(surface->Get(), "Surface");
     return S_OK;
 }
 
-HRESULT GlDeviceImpl::TextureLockRect(Texture* texture, UINT level, LockedRect* locked, const Rect* rect, DWORD flags) {
-    TextureStorage* s = StorageOf(texture, context_.get());
-    if (!s) return ERR_INVALIDCALL;
-    return LockLevel(*s, level, locked, rect, flags);
+// Locks may come from another thread: the storage guards its levels, and a written level
+// goes to GL when the texture is next used on the render thread.
+HRESULT GlDeviceImpl::DoTextureLockRect(Texture* texture, UINT level, LockedRect* locked, const Rect* rect, DWORD flags) {
+    TextureStorage* s = StorageIn(texture, context_.get());
+    return s ? s->Lock(0, level, locked, rect, flags) : ERR_INVALIDCALL;
 }
 
-HRESULT GlDeviceImpl::TextureUnlockRect(Texture* texture, UINT level) {
-    TextureStorage* s = StorageOf(texture, context_.get());
-    if (!s) return ERR_INVALIDCALL;
-    return UnlockLevel(*s, level);
+HRESULT GlDeviceImpl::DoTextureUnlockRect(Texture* texture, UINT level) {
+    TextureStorage* s = StorageIn(texture, context_.get());
+    return s ? s->Unlock(0, level) : ERR_INVALIDCALL;
 }
 
-HRESULT GlDeviceImpl::SurfaceLockRect(Surface* surface, LockedRect* locked, const Rect* rect, DWORD flags) {
+HRESULT GlDeviceImpl::DoSurfaceLockRect(Surface* surface, LockedRect* locked, const Rect* rect, DWORD flags) {
     auto* s = dynamic_cast<GlSurface*>(surface);
     if (!s) return ERR_INVALIDCALL;
     if (CpuImage* plain = s->Plain()) return plain->Lock(locked, rect, flags);
-    return LockLevel(*s->Storage(), s->Level(), locked, rect, flags);
+    return s->Storage()->Lock(0, s->Level(), locked, rect, flags);
 }
 
-HRESULT GlDeviceImpl::SurfaceUnlockRect(Surface* surface) {
+HRESULT GlDeviceImpl::DoSurfaceUnlockRect(Surface* surface) {
     auto* s = dynamic_cast<GlSurface*>(surface);
     if (!s) return ERR_INVALIDCALL;
     if (CpuImage* plain = s->Plain()) return plain->Unlock(nullptr);
-    return UnlockLevel(*s->Storage(), s->Level());
+    return s->Storage()->Unlock(0, s->Level());
+}
+
+HRESULT GlDeviceImpl::DoCubeTextureLockRect(CubeTexture* texture, CubeFace face, UINT level, LockedRect* locked, const Rect* rect,
+                                            DWORD flags) {
+    TextureStorage* s = StorageIn(texture, context_.get());
+    return s ? s->Lock(face, level, locked, rect, flags) : ERR_INVALIDCALL;
+}
+
+HRESULT GlDeviceImpl::DoCubeTextureUnlockRect(CubeTexture* texture, CubeFace face, UINT level) {
+    TextureStorage* s = StorageIn(texture, context_.get());
+    return s ? s->Unlock(face, level) : ERR_INVALIDCALL;
 }
 
 // --- buffers ---------------------------------------------------------------------------------
 
-HRESULT GlDeviceImpl::VertexBufferLock(VertexBuffer* buffer, UINT offset, UINT size, void** data, DWORD flags) {
+HRESULT GlDeviceImpl::DoVertexBufferLock(VertexBuffer* buffer, UINT offset, UINT size, void** data, DWORD flags) {
     auto* b = dynamic_cast<GlVertexBuffer*>(buffer);
     if (!b) return ERR_INVALIDCALL;
     return b->Storage()->Lock(offset, size, data, flags);
 }
 
-HRESULT GlDeviceImpl::VertexBufferUnlock(VertexBuffer* buffer) {
+HRESULT GlDeviceImpl::DoVertexBufferUnlock(VertexBuffer* buffer) {
     auto* b = dynamic_cast<GlVertexBuffer*>(buffer);
     if (!b) return ERR_INVALIDCALL;
     return b->Storage()->Unlock();
 }
 
-HRESULT GlDeviceImpl::IndexBufferLock(IndexBuffer* buffer, UINT offset, UINT size, void** data, DWORD flags) {
+HRESULT GlDeviceImpl::DoIndexBufferLock(IndexBuffer* buffer, UINT offset, UINT size, void** data, DWORD flags) {
     auto* b = dynamic_cast<GlIndexBuffer*>(buffer);
     if (!b) return ERR_INVALIDCALL;
     return b->Storage()->Lock(offset, size, data, flags);
 }
 
-HRESULT GlDeviceImpl::IndexBufferUnlock(IndexBuffer* buffer) {
+HRESULT GlDeviceImpl::DoIndexBufferUnlock(IndexBuffer* buffer) {
     auto* b = dynamic_cast<GlIndexBuffer*>(buffer);
     if (!b) return ERR_INVALIDCALL;
     return b->Storage()->Unlock();
@@ -196,21 +214,21 @@ HRESULT GlDeviceImpl::IndexBufferUnlock(IndexBuffer* buffer) {
 
 // --- render targets --------------------------------------------------------------------------
 
-HRESULT GlDeviceImpl::GetBackBuffer(Ref<Surface>* surface) {
+HRESULT GlDeviceImpl::DoGetBackBuffer(Ref<Surface>* surface) {
     if (!surface) return ERR_INVALIDCALL;
     *surface = SurfaceOfLevel(Front(), backBuffer_, 0);
     Label(surface->Get(), "Surface");
     return S_OK;
 }
 
-HRESULT GlDeviceImpl::GetRenderTarget(DWORD index, Ref<Surface>* surface) {
+HRESULT GlDeviceImpl::DoGetRenderTarget(DWORD index, Ref<Surface>* surface) {
     if (!surface || index != 0) return ERR_INVALIDCALL;
     *surface = SurfaceOfLevel(Front(), target_.storage, target_.level);
     Label(surface->Get(), "Surface");
     return S_OK;
 }
 
-HRESULT GlDeviceImpl::SetRenderTarget(DWORD index, Surface* surface) {
+HRESULT GlDeviceImpl::DoSetRenderTarget(DWORD index, Surface* surface) {
     auto* s = dynamic_cast<GlSurface*>(surface);
     if (index != 0 || !s || !s->Storage() || !s->Storage()->IsRenderTarget() || s->Storage()->context != context_)
         return ERR_INVALIDCALL;
@@ -219,15 +237,14 @@ HRESULT GlDeviceImpl::SetRenderTarget(DWORD index, Surface* surface) {
         target_ = {s->Storage(), s->Level()};
         BindTarget(target_);
     }
-    viewport_ = Viewport{0, 0, target_.Width(), target_.Height(), 0.0f, 1.0f};
     return S_OK;
 }
 
-HRESULT GlDeviceImpl::GetRenderTargetData(Surface* target, Surface* destination) {
+HRESULT GlDeviceImpl::DoGetRenderTargetData(Surface* target, Surface* destination) {
     auto* src = dynamic_cast<GlSurface*>(target);
     auto* dst = dynamic_cast<GlSurface*>(destination);
     if (!src || !dst || !src->Storage() || !src->Storage()->IsRenderTarget() || !dst->Plain()) return ERR_INVALIDCALL;
-    const TextureStorage& s = *src->Storage();
+    TextureStorage& s = *src->Storage();
     CpuImage& image = *dst->Plain();
     const Format from = s.format, to = dst->Desc().format;
     if (image.locked || image.width != s.LevelWidth(src->Level()) || image.height != s.LevelHeight(src->Level()) ||
@@ -237,7 +254,7 @@ HRESULT GlDeviceImpl::GetRenderTargetData(Surface* target, Surface* destination)
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(image.pitch / image.bytesPerPixel));
-    glGetTextureImage(s.texture.Get(), static_cast<GLint>(src->Level()), s.info->format, s.info->type,
+    glGetTextureImage(s.Gpu(), static_cast<GLint>(src->Level()), s.info->format, s.info->type,
                       static_cast<GLsizei>(image.bytes.size()), image.bytes.data());
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);

@@ -2,12 +2,24 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
 namespace gfx::gl {
 
+namespace {
+std::atomic<std::uint64_t> entriesWithoutContext{0};
+}  // namespace
+
+void NoteGlEntry() {
+    if (!SDL_GL_GetCurrentContext()) entriesWithoutContext.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t GlEntriesWithoutContext() { return entriesWithoutContext.load(std::memory_order_relaxed); }
+
 void DeleteObject(ObjectKind kind, GLuint id) {
+    NoteGlEntry();
     switch (kind) {
     case ObjectKind::Texture: glDeleteTextures(1, &id); break;
     case ObjectKind::Buffer: glDeleteBuffers(1, &id); break;
@@ -20,25 +32,29 @@ void DeleteObject(ObjectKind kind, GLuint id) {
     }
 }
 
-TextureObject MakeTexture2D() {
+TextureObject MakeTexture(GLenum target) {
+    NoteGlEntry();
     GLuint id = 0;
-    glCreateTextures(GL_TEXTURE_2D, 1, &id);
+    glCreateTextures(target, 1, &id);
     return TextureObject(id);
 }
 
 BufferObject MakeBuffer() {
+    NoteGlEntry();
     GLuint id = 0;
     glCreateBuffers(1, &id);
     return BufferObject(id);
 }
 
 FramebufferObject MakeFramebuffer() {
+    NoteGlEntry();
     GLuint id = 0;
     glCreateFramebuffers(1, &id);
     return FramebufferObject(id);
 }
 
 RenderbufferObject MakeRenderbuffer(GLenum internalFormat, GLsizei width, GLsizei height) {
+    NoteGlEntry();
     GLuint id = 0;
     glCreateRenderbuffers(1, &id);
     glNamedRenderbufferStorage(id, internalFormat, width, height);
@@ -46,18 +62,21 @@ RenderbufferObject MakeRenderbuffer(GLenum internalFormat, GLsizei width, GLsize
 }
 
 SamplerObject MakeSampler() {
+    NoteGlEntry();
     GLuint id = 0;
     glCreateSamplers(1, &id);
     return SamplerObject(id);
 }
 
 VertexArrayObject MakeVertexArray() {
+    NoteGlEntry();
     GLuint id = 0;
     glCreateVertexArrays(1, &id);
     return VertexArrayObject(id);
 }
 
 PipelineObject MakePipeline() {
+    NoteGlEntry();
     GLuint id = 0;
     glCreateProgramPipelines(1, &id);
     return PipelineObject(id);
@@ -120,5 +139,16 @@ Context::~Context() {
 }
 
 void Context::MakeCurrent() const { SDL_GL_MakeCurrent(window_, context_); }
+
+bool Context::IsCurrent() const { return SDL_GL_GetCurrentContext() == context_; }
+
+void Context::DeleteRetired() {
+    std::vector<std::pair<ObjectKind, GLuint>> retired;
+    {
+        const std::lock_guard lock(retiredMutex_);
+        retired.swap(retired_);
+    }
+    for (const auto& [kind, id] : retired) DeleteObject(kind, id);
+}
 
 }  // namespace gfx::gl

@@ -3,9 +3,12 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct SDL_Window;
 
@@ -14,6 +17,13 @@ namespace gfx::gl {
 enum class ObjectKind { Texture, Buffer, Framebuffer, Renderbuffer, Sampler, VertexArray, Pipeline, Program };
 
 void DeleteObject(ObjectKind kind, GLuint id);
+
+// GL may only be called on a thread where a context of ours is current (the render thread,
+// gfx/gl_device.h). The places where this backend makes, fills or deletes GL objects note
+// each entry here; one reached on a thread without a current context is counted, so a
+// test can show that work done on another thread never reached GL.
+void NoteGlEntry();
+std::uint64_t GlEntriesWithoutContext();
 
 // One GL object name, deleted with the handle.
 template <ObjectKind K>
@@ -34,6 +44,8 @@ public:
         if (id_) DeleteObject(K, id_);
         id_ = id;
     }
+    // Gives up the name without deleting it.
+    GLuint Release() { return std::exchange(id_, 0); }
     GLuint Get() const { return id_; }
     explicit operator bool() const { return id_ != 0; }
 
@@ -50,7 +62,8 @@ using VertexArrayObject = Object<ObjectKind::VertexArray>;
 using PipelineObject = Object<ObjectKind::Pipeline>;
 using ProgramObject = Object<ObjectKind::Program>;
 
-TextureObject MakeTexture2D();
+// GL_TEXTURE_2D or GL_TEXTURE_CUBE_MAP.
+TextureObject MakeTexture(GLenum target);
 BufferObject MakeBuffer();
 FramebufferObject MakeFramebuffer();
 RenderbufferObject MakeRenderbuffer(GLenum internalFormat, GLsizei width, GLsizei height);
@@ -73,12 +86,27 @@ public:
     SDL_Window* Window() const { return window_; }
     void* Handle() const { return context_; }
     void MakeCurrent() const;
+    // Whether this context is current on the calling thread, so GL may be called here.
+    bool IsCurrent() const;
+
+    // A GL object let go of where the context is not current: its name waits here until
+    // DeleteRetired runs where it is. Any thread.
+    template <ObjectKind K>
+    void Retire(Object<K>& object) {
+        if (!object) return;
+        const std::lock_guard lock(retiredMutex_);
+        retired_.emplace_back(K, object.Release());
+    }
+    // Deletes the retired objects; only where the context is current.
+    void DeleteRetired();
 
 private:
     Context(SDL_Window* window, void* context, bool ownsWindow);
     SDL_Window* window_;
     void* context_;
     bool ownsWindow_;
+    std::mutex retiredMutex_;
+    std::vector<std::pair<ObjectKind, GLuint>> retired_;
 };
 
 }  // namespace gfx::gl

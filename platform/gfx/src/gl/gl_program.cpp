@@ -28,6 +28,19 @@ bool IsSamplerType(GLenum type) {
     }
 }
 
+UINT FloatsPerElement(GLenum type) {
+    switch (type) {
+    case GL_FLOAT: return 1;
+    case GL_FLOAT_VEC2: return 2;
+    case GL_FLOAT_VEC3: return 3;
+    case GL_FLOAT_VEC4: return 4;
+    case GL_FLOAT_MAT2: return 4;
+    case GL_FLOAT_MAT3: return 9;
+    case GL_FLOAT_MAT4: return 16;
+    default: return 0;
+    }
+}
+
 // Active uniforms outside blocks, without our own gfx_ names; samplers get units.
 HRESULT CollectParameters(ProgramStorage& p, const std::string& path) {
     const GLuint prog = p.program.Get();
@@ -36,7 +49,7 @@ HRESULT CollectParameters(ProgramStorage& p, const std::string& path) {
     const GLuint firstUnit = p.kind == ProgramKind::Vertex ? VertexProgramFirstUnit : FragmentProgramFirstUnit;
     const GLuint maxUnits = p.kind == ProgramKind::Vertex ? VertexProgramUnits : FragmentProgramUnits;
     GLuint units = 0;
-    const SamplerStates defaults = DefaultStateBlock().sampler[0];
+    const SamplerStates defaults = DefaultFixedStates().sampler[0];
     for (GLint i = 0; i < count; ++i) {
         const GLenum props[] = {GL_NAME_LENGTH, GL_TYPE, GL_LOCATION, GL_BLOCK_INDEX, GL_ARRAY_SIZE};
         GLint v[5] = {};
@@ -72,7 +85,8 @@ HRESULT CollectParameters(ProgramStorage& p, const std::string& path) {
 
 }  // namespace
 
-HRESULT LoadProgram(std::shared_ptr<Context> context, const char* path, ProgramKind kind, std::shared_ptr<ProgramStorage>* out) {
+HRESULT LoadProgram(std::shared_ptr<Context> context, const char* path, const char* entry, ProgramKind kind,
+                    std::shared_ptr<ProgramStorage>* out) {
     std::error_code ec;
     std::ifstream in;
     if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
@@ -80,17 +94,28 @@ HRESULT LoadProgram(std::shared_ptr<Context> context, const char* path, ProgramK
         std::fprintf(stderr, "gfx: cannot open program file \"%s\"\n", path);
         return E_FILE_NOT_FOUND;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::ostringstream read;
+    read << in.rdbuf();
+    const std::string text = read.str();
+    const std::string main = entry ? entry : "main";
+    const char* stage = kind == ProgramKind::Vertex ? "vertex" : "fragment";
+    if (!DefinesFunction(text, main)) {
+        std::fprintf(stderr, "gfx: %s: no function \"%s\" for the %s program\n", path, main.c_str(), stage);
+        return E_FAIL;
+    }
 
     auto p = std::make_shared<ProgramStorage>();
     p->context = std::move(context);
     p->kind = kind;
+    if (kind == ProgramKind::Vertex && !AssignInputLocations(text, &p->inputs)) {
+        std::fprintf(stderr, "gfx: %s: the vertex program reads more inputs than the %u attribute locations\n", path,
+                     AttribLocationCount);
+        return E_FAIL;
+    }
     std::string log;
-    p->program = CompileSeparable(kind, WrapUserProgram(kind, text.str()), &log);
+    p->program = CompileSeparable(kind, WrapUserProgram(kind, text, main, p->inputs), &log);
     if (!p->program) {
-        std::fprintf(stderr, "gfx: %s: %s program does not compile:\n%s\n", path, kind == ProgramKind::Vertex ? "vertex" : "fragment",
-                     log.c_str());
+        std::fprintf(stderr, "gfx: %s: %s program does not compile:\n%s\n", path, stage, log.c_str());
         return E_FAIL;
     }
     if (HRESULT hr = CollectParameters(*p, path); Failed(hr)) return hr;
@@ -99,16 +124,8 @@ HRESULT LoadProgram(std::shared_ptr<Context> context, const char* path, ProgramK
 }
 
 HRESULT SetParameterFloats(ProgramStorage& program, ProgramParameter& param, std::span<const float> values) {
-    GLsizei components = 0;
-    switch (param.type) {
-    case GL_FLOAT: components = 1; break;
-    case GL_FLOAT_VEC2: components = 2; break;
-    case GL_FLOAT_VEC3: components = 3; break;
-    case GL_FLOAT_VEC4: components = 4; break;
-    case GL_FLOAT_MAT3: components = 9; break;
-    case GL_FLOAT_MAT4: components = 16; break;
-    default: return ERR_INVALIDCALL;
-    }
+    const auto components = static_cast<GLsizei>(FloatsPerElement(param.type));
+    if (components == 0) return ERR_INVALIDCALL;
     const GLsizei elements = std::min(param.arraySize, static_cast<GLsizei>(values.size()) / components);
     if (elements == 0) return ERR_INVALIDCALL;
     const GLuint prog = program.program.Get();
@@ -120,10 +137,22 @@ HRESULT SetParameterFloats(ProgramStorage& program, ProgramParameter& param, std
     case GL_FLOAT_VEC3: glProgramUniform3fv(prog, loc, elements, v); break;
     case GL_FLOAT_VEC4: glProgramUniform4fv(prog, loc, elements, v); break;
     // Given row by row and read as M * v: GL takes them as rows when asked to transpose.
+    case GL_FLOAT_MAT2: glProgramUniformMatrix2fv(prog, loc, elements, GL_TRUE, v); break;
     case GL_FLOAT_MAT3: glProgramUniformMatrix3fv(prog, loc, elements, GL_TRUE, v); break;
     default: glProgramUniformMatrix4fv(prog, loc, elements, GL_TRUE, v); break;
     }
     return S_OK;
+}
+
+bool GlProgram::ParameterInfo(int index, ParamInfo* info) const {
+    const auto& params = storage_->params;
+    if (index < 0 || static_cast<size_t>(index) >= params.size() || !info) return false;
+    const ProgramParameter& p = params[static_cast<size_t>(index)];
+    info->sampler = p.isSampler;
+    info->cube = p.type == GL_SAMPLER_CUBE;
+    info->floatsPerElement = p.isSampler ? 0 : FloatsPerElement(p.type);
+    info->elements = static_cast<UINT>(p.arraySize);
+    return true;
 }
 
 ProgramParam GlProgram::GetParameter(const char* name) {

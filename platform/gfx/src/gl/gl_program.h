@@ -12,6 +12,7 @@
 #include "gl_object.h"
 #include "gl_resources.h"
 #include "gl_translate.h"
+#include "shader_interface.h"
 
 namespace gfx::gl {
 
@@ -32,14 +33,18 @@ struct ProgramStorage {
     ProgramKind kind = ProgramKind::Vertex;
     ProgramObject program;
     std::vector<ProgramParameter> params;
+    InputLocations inputs = StandardLocations();  // where a vertex program reads each input
 };
 
-// Reads, wraps and compiles a program file. A file that cannot be read gives
-// E_FILE_NOT_FOUND, one that does not compile E_FAIL; both say why on stderr, naming the file.
-HRESULT LoadProgram(std::shared_ptr<Context> context, const char* path, ProgramKind kind, std::shared_ptr<ProgramStorage>* out);
+// Reads, wraps and compiles a program file whose main function is `entry` (null: "main").
+// A file that cannot be read gives E_FILE_NOT_FOUND; one without the entry function, with
+// more vertex inputs than locations, or that does not compile gives E_FAIL. Each says why
+// on stderr, naming the file.
+HRESULT LoadProgram(std::shared_ptr<Context> context, const char* path, const char* entry, ProgramKind kind,
+                    std::shared_ptr<ProgramStorage>* out);
 
-// float, vec2..4, mat3, mat4 (given row by row) and arrays of them; too few values for one
-// element is ERR_INVALIDCALL, extra values are ignored.
+// float, vec2..4, mat2..4 (given row by row) and arrays of them, in whole elements (the
+// front has checked the count).
 HRESULT SetParameterFloats(ProgramStorage& program, ProgramParameter& param, std::span<const float> values);
 
 class GlProgram final : public Program {
@@ -49,6 +54,7 @@ public:
 
     ProgramParam GetParameter(const char* name) override;
     const char* ParameterName(int index) const override;
+    bool ParameterInfo(int index, ParamInfo* info) const override;
     const std::shared_ptr<ProgramStorage>& Storage() const { return storage_; }
 
 private:

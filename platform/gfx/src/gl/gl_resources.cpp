@@ -1,6 +1,7 @@
 #include "gl_resources.h"
 
 #include <algorithm>
+#include <cstring>
 #include <bit>
 #include <new>
 
@@ -34,37 +35,108 @@ HRESULT CpuImage::Unlock(bool* written) {
     return S_OK;
 }
 
+TextureStorage::~TextureStorage() {
+    // Released off the render thread: GL deletes the objects there later.
+    if (context && !context->IsCurrent()) {
+        context->Retire(texture_);
+        for (Level& l : level) context->Retire(l.framebuffer);
+    }
+}
+
+HRESULT TextureStorage::Lock(UINT face, UINT l, LockedRect* locked, const Rect* rect, DWORD flags) {
+    if (face >= faces || l >= levels || !Lockable()) return ERR_INVALIDCALL;
+    const std::lock_guard lock(mutex_);
+    return level[face * levels + l].cpu.Lock(locked, rect, flags);
+}
+
+HRESULT TextureStorage::Unlock(UINT face, UINT l) {
+    if (face >= faces || l >= levels || !Lockable()) return ERR_INVALIDCALL;
+    const std::lock_guard lock(mutex_);
+    Level& at = level[face * levels + l];
+    bool written = false;
+    if (HRESULT hr = at.cpu.Unlock(&written); Failed(hr)) return hr;
+    if (written) {
+        at.written = true;
+        pending_.store(true, std::memory_order_release);
+    }
+    return S_OK;
+}
+
+bool TextureStorage::MakeGpu() {
+    if (texture_) return true;
+    NoteGlEntry();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    TextureObject made = MakeTexture(IsCube() ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D);
+    glTextureStorage2D(made.Get(), static_cast<GLsizei>(glLevels), info->internalFormat, static_cast<GLsizei>(width),
+                       static_cast<GLsizei>(height));
+    if (glGetError() == GL_OUT_OF_MEMORY) return false;
+    ApplySwizzle(made.Get(), *info);
+    for (UINT l = 0; l < glLevels; ++l) glClearTexImage(made.Get(), static_cast<GLint>(l), info->format, info->type, nullptr);
+    texture_ = std::move(made);
+    return true;
+}
+
+GLuint TextureStorage::Gpu() {
+    if (!texture_ && !MakeGpu()) return 0;
+    if (!pending_.load(std::memory_order_acquire)) return texture_.Get();
+    const std::lock_guard lock(mutex_);
+    bool stillPending = false, baseSent = false;
+    for (UINT face = 0; face < faces; ++face) {
+        for (UINT l = 0; l < levels; ++l) {
+            Level& at = level[face * levels + l];
+            if (!at.written) continue;
+            // A writer holds the lock: what it writes goes at the next use.
+            if (at.cpu.locked) {
+                stillPending = true;
+                continue;
+            }
+            Upload(face, l);
+            at.written = false;
+            baseSent = baseSent || l == 0;
+        }
+    }
+    if (AutoGenMips() && baseSent) glGenerateTextureMipmap(texture_.Get());
+    pending_.store(stillPending, std::memory_order_release);
+    return texture_.Get();
+}
+
 GLuint TextureStorage::Framebuffer(UINT l) {
     auto& fb = level[l].framebuffer;
     if (!fb) {
         fb = MakeFramebuffer();
-        glNamedFramebufferTexture(fb.Get(), GL_COLOR_ATTACHMENT0, texture.Get(), static_cast<GLint>(l));
+        glNamedFramebufferTexture(fb.Get(), GL_COLOR_ATTACHMENT0, Gpu(), static_cast<GLint>(l));
     }
     return fb.Get();
 }
 
-void TextureStorage::Upload(UINT l) {
-    const CpuImage& cpu = level[l].cpu;
+void TextureStorage::Upload(UINT face, UINT l) {
+    NoteGlEntry();
+    const CpuImage& cpu = level[face * levels + l].cpu;
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(cpu.pitch / cpu.bytesPerPixel));
-    glTextureSubImage2D(texture.Get(), static_cast<GLint>(l), 0, 0, static_cast<GLsizei>(cpu.width),
-                        static_cast<GLsizei>(cpu.height), info->format, info->type, cpu.bytes.data());
+    // Row 0 of the CPU copy is GL's first row (t = 0), which is v = 0 for 2D textures and
+    // the top row of a cube face as Direct3D lays the faces out (+X, -X, +Y, -Y, +Z, -Z,
+    // GL's layer order too).
+    if (IsCube())
+        glTextureSubImage3D(texture_.Get(), static_cast<GLint>(l), 0, 0, static_cast<GLint>(face), static_cast<GLsizei>(cpu.width),
+                            static_cast<GLsizei>(cpu.height), 1, info->format, info->type, cpu.bytes.data());
+    else
+        glTextureSubImage2D(texture_.Get(), static_cast<GLint>(l), 0, 0, static_cast<GLsizei>(cpu.width),
+                            static_cast<GLsizei>(cpu.height), info->format, info->type, cpu.bytes.data());
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (AutoGenMips() && l == 0) glGenerateTextureMipmap(texture.Get());
 }
 
-std::shared_ptr<TextureStorage> MakeTextureStorage(std::shared_ptr<Context> context, UINT width, UINT height, UINT levels,
-                                                   DWORD usage, Format format, Pool pool, HRESULT* hr) {
+std::shared_ptr<TextureStorage> MakeTextureStorage(std::shared_ptr<Context> context, UINT maxSize, UINT width, UINT height,
+                                                   UINT levels, DWORD usage, Format format, Pool pool, bool cube, HRESULT* hr) {
     auto fail = [hr](HRESULT code) -> std::shared_ptr<TextureStorage> {
         *hr = code;
         return nullptr;
     };
     const FormatInfo* info = FindFormat(format);
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (!info || width == 0 || height == 0 || width > static_cast<UINT>(maxSize) || height > static_cast<UINT>(maxSize))
+    if (!info || width == 0 || height == 0 || width > maxSize || height > maxSize || (cube && width != height))
         return fail(ERR_INVALIDCALL);
     if (usage & USAGE_DEPTHSTENCIL) return fail(ERR_INVALIDCALL);
     const bool renderTarget = usage & USAGE_RENDERTARGET;
@@ -80,30 +152,30 @@ std::shared_ptr<TextureStorage> MakeTextureStorage(std::shared_ptr<Context> cont
     s->info = info;
     s->width = width;
     s->height = height;
+    s->faces = cube ? CubeFaceCount : 1;
     s->levels = autoGen ? 1 : (levels == 0 ? fullChain : levels);
     s->glLevels = autoGen ? fullChain : s->levels;
     s->usage = usage;
     s->pool = pool;
 
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    s->texture = MakeTexture2D();
-    glTextureStorage2D(s->texture.Get(), static_cast<GLsizei>(s->glLevels), info->internalFormat, static_cast<GLsizei>(width),
-                       static_cast<GLsizei>(height));
-    if (glGetError() == GL_OUT_OF_MEMORY) return fail(ERR_OUTOFVIDEOMEMORY);
-    ApplySwizzle(s->texture.Get(), *info);
-    for (UINT l = 0; l < s->glLevels; ++l) glClearTexImage(s->texture.Get(), static_cast<GLint>(l), info->format, info->type, nullptr);
-
     const bool lockable = !renderTarget && (pool != POOL_DEFAULT || (usage & USAGE_DYNAMIC));
     try {
-        s->level.resize(s->levels);
+        s->level.resize(static_cast<size_t>(s->faces) * s->levels);
         if (lockable)
-            for (UINT l = 0; l < s->levels; ++l) s->level[l].cpu = CpuImage(s->LevelWidth(l), s->LevelHeight(l), info->bytesPerPixel);
+            for (UINT face = 0; face < s->faces; ++face)
+                for (UINT l = 0; l < s->levels; ++l)
+                    s->level[face * s->levels + l].cpu = CpuImage(s->LevelWidth(l), s->LevelHeight(l), info->bytesPerPixel);
     } catch (const std::bad_alloc&) {
         return fail(E_OUTOFMEMORY);
     }
+    if (s->context->IsCurrent() && !s->MakeGpu()) return fail(ERR_OUTOFVIDEOMEMORY);
     *hr = S_OK;
     return s;
+}
+
+const std::shared_ptr<TextureStorage>& StorageOf(BaseTexture* texture) {
+    if (texture->Type() == ResourceType::CubeTexture) return static_cast<GlCubeTexture*>(texture)->Storage();
+    return static_cast<GlTexture*>(texture)->Storage();
 }
 
 GlTexture::GlTexture(Device* device, std::shared_ptr<TextureStorage> storage)
@@ -160,6 +232,29 @@ HRESULT BufferStorage::Unlock() {
         dirtyEnd = 0;
     }
     return S_OK;
+}
+
+bool GlIndexBuffer::IndexRange(UINT first, UINT count, UINT* lowest, UINT* highest) const {
+    if (count == 0 || std::uint64_t{first} + count > IndexCount()) return false;
+    const std::uint8_t* bytes = storage_->bytes.data();
+    UINT lo = UINT(-1), hi = 0;
+    for (UINT i = first; i < first + count; ++i) {
+        UINT v = 0;
+        if (IndexSize() == 4) {
+            std::uint32_t wide = 0;
+            std::memcpy(&wide, bytes + std::size_t{i} * 4, 4);
+            v = wide;
+        } else {
+            std::uint16_t narrow = 0;
+            std::memcpy(&narrow, bytes + std::size_t{i} * 2, 2);
+            v = narrow;
+        }
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+    }
+    *lowest = lo;
+    *highest = hi;
+    return true;
 }
 
 }  // namespace gfx::gl

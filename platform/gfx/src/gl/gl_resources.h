@@ -4,10 +4,15 @@
 // the object is bound (as texture, render target or stream). The reference count the caller
 // sees therefore counts only the caller's references: after the back buffer is set back as
 // the render target, releasing the caller's reference returns 0, as the callers check.
+//
+// Textures may be made, locked and released on another thread than the render thread
+// (gfx/gl_device.h); their storage keeps GL out of those paths.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "gfx/device.h"
@@ -38,40 +43,70 @@ struct CpuImage {
 
 class GlTexture;
 
-struct TextureStorage {
+// A 2D or cube texture's storage. The CPU side (descriptions, locks, written levels) may be
+// used from any thread; the GL side only where the context is current (the render thread):
+// the GL texture is made there, at creation or on first use, and levels written since are
+// sent to GL when the texture is next used there.
+class TextureStorage {
+public:
+    TextureStorage() = default;
+    TextureStorage(const TextureStorage&) = delete;
+    TextureStorage& operator=(const TextureStorage&) = delete;
+    ~TextureStorage();
+
     std::shared_ptr<Context> context;
     Format format = FMT_UNKNOWN;
     const FormatInfo* info = nullptr;
     UINT width = 0, height = 0;
+    UINT faces = 1;     // CubeFaceCount for a cube texture
     UINT levels = 0;    // levels the caller sees
     UINT glLevels = 0;  // levels GL keeps (a full chain for automatic mip-maps)
     DWORD usage = 0;
     Pool pool = POOL_DEFAULT;
-    TextureObject texture;
 
     struct Level {
         CpuImage cpu;  // empty unless the texture is lockable
+        bool written = false;  // unlocked for writing since it was last sent to GL
         FramebufferObject framebuffer;  // made when the level first becomes a render target
         Surface* surface = nullptr;  // the live surface object of this level, not owned
     };
+    // Face by face: level l of face f is level[f * levels + l] (a 2D texture has face 0).
     std::vector<Level> level;
-    GlTexture* owner = nullptr;  // the live texture object, not owned (none for the back buffer)
+    GlTexture* owner = nullptr;  // the live 2D texture object, not owned (none for the back buffer)
 
+    bool IsCube() const { return faces == CubeFaceCount; }
     bool IsRenderTarget() const { return usage & USAGE_RENDERTARGET; }
     bool AutoGenMips() const { return usage & USAGE_AUTOGENMIPMAP; }
     bool Lockable() const { return !level.empty() && level[0].cpu.Valid(); }
     UINT LevelWidth(UINT l) const { return width >> l ? width >> l : 1; }
     UINT LevelHeight(UINT l) const { return height >> l ? height >> l : 1; }
     SurfaceDesc LevelDesc(UINT l) const { return {format, usage, pool, LevelWidth(l), LevelHeight(l)}; }
+
+    // Any thread. A level unlocked after a lock that could write waits to be sent to GL.
+    HRESULT Lock(UINT face, UINT l, LockedRect* locked, const Rect* rect, DWORD flags);
+    HRESULT Unlock(UINT face, UINT l);
+
+    // Render thread only. Makes the GL texture (cleared); false when GL is out of memory.
+    bool MakeGpu();
+    // The GL texture, made if need be, with every level written since the last call sent
+    // (a level still locked waits for the next call).
+    GLuint Gpu();
     // The framebuffer with this level as colour attachment 0.
     GLuint Framebuffer(UINT l);
-    // Sends the CPU copy of a level to GL.
-    void Upload(UINT l);
+
+private:
+    void Upload(UINT face, UINT l);
+
+    TextureObject texture_;
+    std::mutex mutex_;  // the CPU levels' lock state, bytes while sent, and `written`
+    std::atomic<bool> pending_{false};  // some level is written and not yet sent
 };
 
-// Checks the arguments and makes the storage; *hr says why when it returns null.
-std::shared_ptr<TextureStorage> MakeTextureStorage(std::shared_ptr<Context> context, UINT width, UINT height, UINT levels,
-                                                   DWORD usage, Format format, Pool pool, HRESULT* hr);
+// Checks the arguments and makes the storage (a cube when `cube`); *hr says why when it
+// returns null. `maxSize` is the largest edge GL takes. Where the context is current the GL
+// texture is made at once, elsewhere on first use.
+std::shared_ptr<TextureStorage> MakeTextureStorage(std::shared_ptr<Context> context, UINT maxSize, UINT width, UINT height,
+                                                   UINT levels, DWORD usage, Format format, Pool pool, bool cube, HRESULT* hr);
 
 class GlTexture final : public Texture {
 public:
@@ -82,6 +117,19 @@ public:
 private:
     std::shared_ptr<TextureStorage> storage_;
 };
+
+class GlCubeTexture final : public CubeTexture {
+public:
+    GlCubeTexture(Device* device, std::shared_ptr<TextureStorage> storage)
+        : CubeTexture(device, storage->LevelDesc(0), storage->levels), storage_(std::move(storage)) {}
+    const std::shared_ptr<TextureStorage>& Storage() const { return storage_; }
+
+private:
+    std::shared_ptr<TextureStorage> storage_;
+};
+
+// The storage of a 2D or cube texture of this backend.
+const std::shared_ptr<TextureStorage>& StorageOf(BaseTexture* texture);
 
 class GlSurface final : public Surface {
 public:
@@ -133,6 +181,7 @@ public:
     GlIndexBuffer(Device* device, UINT length, DWORD usage, Format format, Pool pool, std::shared_ptr<BufferStorage> storage)
         : IndexBuffer(device, length, usage, format, pool), storage_(std::move(storage)) {}
     const std::shared_ptr<BufferStorage>& Storage() const { return storage_; }
+    bool IndexRange(UINT first, UINT count, UINT* lowest, UINT* highest) const override;
 
 private:
     std::shared_ptr<BufferStorage> storage_;

@@ -1,10 +1,11 @@
 #include "gfx/memory_device.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <map>
-#include <set>
+#include <sstream>
 #include <string>
 
 #include "gfx/state_defaults.h"
@@ -14,6 +15,8 @@ namespace gfx {
 
 using memory::DeviceTag;
 using memory::Image;
+using memory::MemoryCubeTexture;
+using memory::MemoryDeclaration;
 using memory::MemoryIndexBuffer;
 using memory::MemoryProgram;
 using memory::MemorySurface;
@@ -24,579 +27,359 @@ using memory::SurfaceSlot;
 
 namespace {
 
-constexpr UINT kMaxTextureSize = 8192;
-constexpr UINT kMaxStreams = 16;
-
-bool ValidPool(Pool pool) { return pool <= POOL_SCRATCH; }
-bool ValidPrimitive(PrimitiveType type) { return type >= PT_POINTLIST && type <= PT_TRIANGLEFAN; }
-bool ValidTransform(TransformType type) {
-    return type == TS_VIEW || type == TS_PROJECTION || (type >= TS_TEXTURE0 && type < TS_TEXTURE0 + MaxTextureStages) ||
-           (type >= TS_WORLD && type < TS_WORLD + 256);
-}
-bool ValidSize(UINT width, UINT height) {
-    return width > 0 && height > 0 && width <= kMaxTextureSize && height <= kMaxTextureSize;
-}
-
 UINT FullChainLevels(UINT width, UINT height) {
     UINT levels = 1;
     for (UINT size = std::max(width, height); size > 1; size >>= 1) ++levels;
     return levels;
 }
 
-// `r` as an object of type T made by the device with `tag`, or null.
-template <class T, class R>
-T* Mine(R* r, const DeviceTag* tag) {
-    auto* object = dynamic_cast<T*>(r);
-    return object && object->Tag() == tag ? object : nullptr;
+// Levels a texture gets: an automatic chain shows the caller one level, 0 asks for all.
+UINT LevelsFor(UINT width, UINT height, UINT levels, DWORD usage) {
+    if (usage & USAGE_AUTOGENMIPMAP) return 1;
+    return levels == 0 ? FullChainLevels(width, height) : levels;
 }
 
-Viewport FullViewport(const Image& image) { return {0, 0, image.Desc().width, image.Desc().height, 0.0f, 1.0f}; }
+bool LockableImage(DWORD usage, Pool pool) { return !(usage & USAGE_RENDERTARGET) && (pool != POOL_DEFAULT || (usage & USAGE_DYNAMIC)); }
+
+// The memory device's own objects; the front has checked that an argument is one of the
+// device's objects, so these casts only pick the memory class.
+template <class T, class R>
+T* Own(R* r) {
+    return static_cast<T*>(r);
+}
 
 }  // namespace
 
-struct MemoryDevice::State {
-    struct Stream {
-        Ref<MemoryVertexBuffer> buffer;
-        UINT offset = 0;
-        UINT stride = 0;
-    };
-
+// What the memory device keeps beside the state the front keeps: its objects' tag, the
+// back buffer and the render target.
+struct MemoryDevice::Memory {
     std::shared_ptr<DeviceTag> tag = std::make_shared<DeviceTag>();
-    UINT nextLabel = 1;
-    StateBlock states = DefaultStateBlock();
-    std::array<Ref<MemoryTexture>, MaxTextureStages> textures;
-    std::map<DWORD, Matrix> transforms;
-    std::map<DWORD, Light> lights;
-    std::set<DWORD> enabledLights;
-    Material material;
-    Ref<MemoryProgram> vertexProgram, fragmentProgram;
-    std::array<Stream, kMaxStreams> streams;
-    DWORD fvf = 0;
-    Ref<MemoryIndexBuffer> indices;
-    bool inScene = false;
+    std::atomic<UINT> nextLabel{1};  // textures may be labelled on another thread
     UINT presents = 0;
-    Viewport viewport;
     std::shared_ptr<Image> backBuffer;
     std::shared_ptr<SurfaceSlot> backBufferSlot = std::make_shared<SurfaceSlot>();
     Ref<MemorySurface> target;  // null while drawing to the back buffer, which is not counted
 
     std::string Label(const char* kind) { return std::string(kind) + "#" + std::to_string(nextLabel++); }
     Image& TargetImage() const { return target ? target->Pixels() : *backBuffer; }
-    template <class T, class R>
-    T* Own(R* r) const {
-        return Mine<T>(r, tag.get());
-    }
-    ParamState* ParamOf(ProgramParam param) const {
-        auto* program = Own<MemoryProgram>(param.program);
-        return program ? program->Param(param.index) : nullptr;
-    }
-    const ParamState* ParamNamed(const Program* program, std::string_view name) const {
-        auto* p = Own<const MemoryProgram>(program);
-        return p ? p->Find(name) : nullptr;
-    }
-
-    // The state every draw call needs.
-    HRESULT CheckDraw(PrimitiveType type, UINT primitiveCount) const {
-        if (!inScene || !ValidPrimitive(type) || primitiveCount == 0 || fvf == 0) return ERR_INVALIDCALL;
-        return S_OK;
-    }
-    // Vertices first .. first + count - 1 of stream 0 lie inside its buffer.
-    HRESULT CheckVertices(std::uint64_t first, std::uint64_t count) const {
-        const Stream& s = streams[0];
-        if (!s.buffer || s.buffer->bytes.Locked() || s.stride == 0 || s.stride < FvfStride(fvf)) return ERR_INVALIDCALL;
-        if (s.offset + (first + count) * s.stride > s.buffer->Length()) return ERR_INVALIDCALL;
-        return S_OK;
-    }
 };
 
-MemoryDevice::MemoryDevice(UINT backBufferWidth, UINT backBufferHeight) : state_(std::make_unique<State>()) {
+MemoryDevice::MemoryDevice(UINT backBufferWidth, UINT backBufferHeight) : memory_(std::make_unique<Memory>()) {
     const SurfaceDesc desc{FMT_X8R8G8B8, USAGE_RENDERTARGET, POOL_DEFAULT, std::max(backBufferWidth, 1u),
                            std::max(backBufferHeight, 1u)};
-    state_->backBuffer = std::make_shared<Image>(desc, false);
-    state_->viewport = FullViewport(*state_->backBuffer);
+    memory_->backBuffer = std::make_shared<Image>(desc, false);
+    TargetChanged(desc.width, desc.height);
 }
 
 MemoryDevice::~MemoryDevice() = default;
 
 // --- capabilities and frame ---
 
-HRESULT MemoryDevice::GetDeviceCaps(Caps* caps) {
-    if (!caps) return ERR_INVALIDCALL;
+HRESULT MemoryDevice::DoGetDeviceCaps(Caps* caps) {
     *caps = Caps{};
     caps->DevCaps = DEVCAPS_HWTRANSFORMANDLIGHT;
     caps->VertexShaderVersion = ShaderVersion(3, 0);
     caps->PixelShaderVersion = ShaderVersion(3, 0);
-    caps->MaxTextureWidth = caps->MaxTextureHeight = kMaxTextureSize;
+    caps->MaxTextureWidth = caps->MaxTextureHeight = 8192;
     caps->MaxPointSize = 256.0f;
-    caps->MaxActiveLights = 8;
+    caps->MaxActiveLights = MaxLights;
     caps->MaxSimultaneousTextures = MaxTextureStages;
     caps->PostPixelShaderBlending = true;
+    caps->TextureCaps = PTEXTURECAPS_CUBEMAP;
+    caps->MaxStreams = MaxStreams;
+    caps->MaxVertexShaderConst = VertexConstantRegisters;
     return S_OK;
 }
 
-HRESULT MemoryDevice::BeginScene() {
-    if (state_->inScene) return ERR_INVALIDCALL;
-    state_->inScene = true;
+HRESULT MemoryDevice::DoBeginScene() { return S_OK; }
+HRESULT MemoryDevice::DoEndScene() { return S_OK; }
+
+HRESULT MemoryDevice::DoPresent() {
+    ++memory_->presents;
     return S_OK;
 }
 
-HRESULT MemoryDevice::EndScene() {
-    if (!state_->inScene) return ERR_INVALIDCALL;
-    state_->inScene = false;
-    return S_OK;
-}
-
-HRESULT MemoryDevice::Present() {
-    if (state_->inScene) return ERR_INVALIDCALL;
-    ++state_->presents;
-    return S_OK;
-}
-
-HRESULT MemoryDevice::Clear(DWORD flags, Color color, float z, DWORD /*stencil*/) {
-    constexpr DWORD known = CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL;
-    if (flags == 0 || (flags & ~known) || !(z >= 0.0f && z <= 1.0f)) return ERR_INVALIDCALL;
-    Image& image = state_->TargetImage();
+HRESULT MemoryDevice::DoClear(DWORD flags, Color color, float /*z*/, DWORD /*stencil*/) {
+    Image& image = memory_->TargetImage();
     if (image.Locked()) return ERR_INVALIDCALL;
     if (flags & CLEAR_TARGET) {
-        const Viewport& v = state_->viewport;
-        image.Fill({static_cast<long>(v.X), static_cast<long>(v.Y), static_cast<long>(v.X + v.Width),
-                    static_cast<long>(v.Y + v.Height)},
+        const Viewport& v = State().viewport;
+        image.Fill({static_cast<long>(v.X), static_cast<long>(v.Y), static_cast<long>(v.X + v.Width), static_cast<long>(v.Y + v.Height)},
                    color);
     }
     return S_OK;
 }
 
-HRESULT MemoryDevice::SetViewport(const Viewport* viewport) {
-    if (!viewport) return ERR_INVALIDCALL;
-    const SurfaceDesc& d = state_->TargetImage().Desc();
-    const Viewport& v = *viewport;
-    if (v.Width == 0 || v.Height == 0 || std::uint64_t{v.X} + v.Width > d.width || std::uint64_t{v.Y} + v.Height > d.height ||
-        !(v.MinZ >= 0.0f && v.MinZ <= v.MaxZ && v.MaxZ <= 1.0f))
-        return ERR_INVALIDCALL;
-    state_->viewport = v;
-    return S_OK;
-}
-
-HRESULT MemoryDevice::GetViewport(Viewport* viewport) {
-    if (!viewport) return ERR_INVALIDCALL;
-    *viewport = state_->viewport;
-    return S_OK;
-}
+HRESULT MemoryDevice::DoSetViewport(const Viewport*) { return S_OK; }
 
 // --- resources ---
 
-HRESULT MemoryDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, Format format, Pool pool,
-                                    Ref<Texture>* texture) {
-    if (!texture || !ValidSize(width, height) || BytesPerPixel(format) == 0 || !ValidPool(pool)) return ERR_INVALIDCALL;
-    if (usage & ~(USAGE_RENDERTARGET | USAGE_WRITEONLY | USAGE_DYNAMIC | USAGE_AUTOGENMIPMAP)) return ERR_INVALIDCALL;
-    if ((usage & USAGE_RENDERTARGET) && pool != POOL_DEFAULT) return ERR_INVALIDCALL;
-    if ((usage & USAGE_DYNAMIC) && pool == POOL_MANAGED) return ERR_INVALIDCALL;
-    const UINT fullChain = FullChainLevels(width, height);
-    if (levels > fullChain) return ERR_INVALIDCALL;
-    if (usage & USAGE_AUTOGENMIPMAP) {
-        // The lower levels are made by the device and never addressed by callers.
-        if (levels > 1) return ERR_INVALIDCALL;
-        levels = 1;
-    } else if (levels == 0) {
-        levels = fullChain;
-    }
-    const bool lockable = !(usage & USAGE_RENDERTARGET) && (pool != POOL_DEFAULT || (usage & USAGE_DYNAMIC));
-    auto t = Ref<MemoryTexture>::Adopt(
-        new MemoryTexture(Front(), state_->tag, SurfaceDesc{format, usage, pool, width, height}, levels, lockable));
-    t->SetLabel(state_->Label("Texture"));
+HRESULT MemoryDevice::DoCreateTexture(UINT width, UINT height, UINT levels, DWORD usage, Format format, Pool pool,
+                                      Ref<Texture>* texture) {
+    auto t = Ref<MemoryTexture>::Adopt(new MemoryTexture(Front(), memory_->tag, SurfaceDesc{format, usage, pool, width, height},
+                                                         LevelsFor(width, height, levels, usage), LockableImage(usage, pool)));
+    t->SetLabel(memory_->Label("Texture"));
     *texture = std::move(t);
     return S_OK;
 }
 
-HRESULT MemoryDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, Pool pool, Ref<VertexBuffer>* buffer) {
-    if (!buffer || length == 0 || !ValidPool(pool) || (fvf && length < FvfStride(fvf))) return ERR_INVALIDCALL;
-    auto b = Ref<MemoryVertexBuffer>::Adopt(new MemoryVertexBuffer(Front(), state_->tag, length, usage, fvf, pool));
-    b->SetLabel(state_->Label("VertexBuffer"));
+HRESULT MemoryDevice::DoCreateCubeTexture(UINT edge, UINT levels, DWORD usage, Format format, Pool pool, Ref<CubeTexture>* texture) {
+    auto t = Ref<MemoryCubeTexture>::Adopt(new MemoryCubeTexture(Front(), memory_->tag, SurfaceDesc{format, usage, pool, edge, edge},
+                                                                 LevelsFor(edge, edge, levels, usage), LockableImage(usage, pool)));
+    t->SetLabel(memory_->Label("CubeTexture"));
+    *texture = std::move(t);
+    return S_OK;
+}
+
+HRESULT MemoryDevice::DoCreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, Pool pool, Ref<VertexBuffer>* buffer) {
+    auto b = Ref<MemoryVertexBuffer>::Adopt(new MemoryVertexBuffer(Front(), memory_->tag, length, usage, fvf, pool));
+    b->SetLabel(memory_->Label("VertexBuffer"));
     *buffer = std::move(b);
     return S_OK;
 }
 
-HRESULT MemoryDevice::CreateIndexBuffer(UINT length, DWORD usage, Format format, Pool pool, Ref<IndexBuffer>* buffer) {
-    if (!buffer || length == 0 || !ValidPool(pool) || (format != FMT_INDEX16 && format != FMT_INDEX32))
-        return ERR_INVALIDCALL;
-    auto b = Ref<MemoryIndexBuffer>::Adopt(new MemoryIndexBuffer(Front(), state_->tag, length, usage, format, pool));
-    b->SetLabel(state_->Label("IndexBuffer"));
+HRESULT MemoryDevice::DoCreateIndexBuffer(UINT length, DWORD usage, Format format, Pool pool, Ref<IndexBuffer>* buffer) {
+    auto b = Ref<MemoryIndexBuffer>::Adopt(new MemoryIndexBuffer(Front(), memory_->tag, length, usage, format, pool));
+    b->SetLabel(memory_->Label("IndexBuffer"));
     *buffer = std::move(b);
     return S_OK;
 }
 
-HRESULT MemoryDevice::CreateOffscreenPlainSurface(UINT width, UINT height, Format format, Pool pool,
-                                                  Ref<Surface>* surface) {
-    if (!surface || !ValidSize(width, height) || BytesPerPixel(format) == 0 || !ValidPool(pool) || pool == POOL_MANAGED)
-        return ERR_INVALIDCALL;
+HRESULT MemoryDevice::DoCreateOffscreenPlainSurface(UINT width, UINT height, Format format, Pool pool, Ref<Surface>* surface) {
     auto image = std::make_shared<Image>(SurfaceDesc{format, 0, pool, width, height}, true);
-    auto s = Ref<MemorySurface>::Adopt(new MemorySurface(Front(), state_->tag, std::move(image), nullptr, nullptr));
-    s->SetLabel(state_->Label("Surface"));
+    auto s = Ref<MemorySurface>::Adopt(new MemorySurface(Front(), memory_->tag, std::move(image), nullptr, nullptr));
+    s->SetLabel(memory_->Label("Surface"));
     *surface = std::move(s);
     return S_OK;
 }
 
-HRESULT MemoryDevice::CreateProgramFromFile(const char* path, ProgramKind kind, Ref<Program>* program) {
-    if (!path || !program || (kind != ProgramKind::Vertex && kind != ProgramKind::Fragment)) return ERR_INVALIDCALL;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return E_FILE_NOT_FOUND;
-    const auto size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
-    if (ec || size == 0) return E_FAIL;
-    std::string source(size, '\0');
+HRESULT MemoryDevice::DoCreateVertexDeclaration(const VertexElement* elements, Ref<VertexDeclaration>* declaration) {
+    std::vector<VertexElement> list;
+    for (const VertexElement* e = elements; !IsDeclEnd(*e); ++e) list.push_back(*e);
+    auto made = Ref<MemoryDeclaration>::Adopt(new MemoryDeclaration(Front(), memory_->tag, std::move(list)));
+    made->SetLabel(memory_->Label("VertexDeclaration"));
+    *declaration = std::move(made);
+    return S_OK;
+}
+
+// The memory device does not compile: it reads the parameters the source declares, which
+// is what callers look up. An empty or unreadable file, or one without the entry function
+// it was asked for by name, fails as a compile would (a source of declarations alone is
+// taken when no entry is named).
+HRESULT MemoryDevice::DoCreateProgramFromFile(const char* path, const char* entry, ProgramKind kind, Ref<Program>* program) {
     std::ifstream in(path, std::ios::binary);
-    if (!in.read(source.data(), static_cast<std::streamsize>(size))) return E_FAIL;
-    auto p = Ref<MemoryProgram>::Adopt(new MemoryProgram(Front(), state_->tag, kind, path, memory::ScanUniforms(source)));
-    p->SetLabel(state_->Label("Program"));
+    std::ostringstream text;
+    if (!(text << in.rdbuf())) return E_FAIL;  // unreadable, or empty
+    const std::string source = text.str();
+    if (entry && !memory::DefinesFunction(source, entry)) {
+        std::fprintf(stderr, "gfx: %s: no function \"%s\" for the program\n", path, entry);
+        return E_FAIL;
+    }
+    auto p = Ref<MemoryProgram>::Adopt(new MemoryProgram(Front(), memory_->tag, kind, path, memory::ScanUniforms(source)));
+    p->SetLabel(memory_->Label("Program"));
     *program = std::move(p);
     return S_OK;
 }
 
 // --- operations of device objects ---
 
-HRESULT MemoryDevice::TextureGetLevelDesc(Texture* texture, UINT level, SurfaceDesc* desc) {
-    auto* t = state_->Own<MemoryTexture>(texture);
-    if (!t || !desc || level >= t->LevelCount()) return ERR_INVALIDCALL;
-    *desc = t->LevelDescOf(level);
+HRESULT MemoryDevice::DoTextureGetLevelDesc(Texture* texture, UINT level, SurfaceDesc* desc) {
+    *desc = texture->LevelDescOf(level);
     return S_OK;
 }
 
-HRESULT MemoryDevice::TextureGetSurfaceLevel(Texture* texture, UINT level, Ref<Surface>* surface) {
-    auto* t = state_->Own<MemoryTexture>(texture);
-    if (!t || !surface || level >= t->LevelCount()) return ERR_INVALIDCALL;
+HRESULT MemoryDevice::DoTextureGetSurfaceLevel(Texture* texture, UINT level, Ref<Surface>* surface) {
+    auto* t = Own<MemoryTexture>(texture);
     if (MemorySurface* existing = t->Slot(level)->surface) {
         *surface = Ref<Surface>::Share(existing);
         return S_OK;
     }
     auto s = Ref<MemorySurface>::Adopt(
-        new MemorySurface(Front(), state_->tag, t->SharedLevel(level), t->Slot(level), Ref<Texture>::Share(t)));
-    s->SetLabel(state_->Label("Surface"));
+        new MemorySurface(Front(), memory_->tag, t->SharedLevel(level), t->Slot(level), Ref<Texture>::Share(t)));
+    s->SetLabel(memory_->Label("Surface"));
     *surface = std::move(s);
     return S_OK;
 }
 
-HRESULT MemoryDevice::TextureLockRect(Texture* texture, UINT level, LockedRect* locked, const Rect* rect, DWORD /*flags*/) {
-    auto* t = state_->Own<MemoryTexture>(texture);
-    if (!t || level >= t->LevelCount()) return ERR_INVALIDCALL;
-    return t->Level(level).Lock(locked, rect);
+HRESULT MemoryDevice::DoTextureLockRect(Texture* texture, UINT level, LockedRect* locked, const Rect* rect, DWORD /*flags*/) {
+    return Own<MemoryTexture>(texture)->Level(level).Lock(locked, rect);
 }
 
-HRESULT MemoryDevice::TextureUnlockRect(Texture* texture, UINT level) {
-    auto* t = state_->Own<MemoryTexture>(texture);
-    if (!t || level >= t->LevelCount()) return ERR_INVALIDCALL;
-    return t->Level(level).Unlock();
+HRESULT MemoryDevice::DoTextureUnlockRect(Texture* texture, UINT level) { return Own<MemoryTexture>(texture)->Level(level).Unlock(); }
+
+HRESULT MemoryDevice::DoCubeTextureLockRect(CubeTexture* texture, CubeFace face, UINT level, LockedRect* locked, const Rect* rect,
+                                            DWORD /*flags*/) {
+    return Own<MemoryCubeTexture>(texture)->Level(face, level).Lock(locked, rect);
 }
 
-HRESULT MemoryDevice::SurfaceLockRect(Surface* surface, LockedRect* locked, const Rect* rect, DWORD /*flags*/) {
-    auto* s = state_->Own<MemorySurface>(surface);
-    return s ? s->Pixels().Lock(locked, rect) : ERR_INVALIDCALL;
+HRESULT MemoryDevice::DoCubeTextureUnlockRect(CubeTexture* texture, CubeFace face, UINT level) {
+    return Own<MemoryCubeTexture>(texture)->Level(face, level).Unlock();
 }
 
-HRESULT MemoryDevice::SurfaceUnlockRect(Surface* surface) {
-    auto* s = state_->Own<MemorySurface>(surface);
-    return s ? s->Pixels().Unlock() : ERR_INVALIDCALL;
+HRESULT MemoryDevice::DoSurfaceLockRect(Surface* surface, LockedRect* locked, const Rect* rect, DWORD /*flags*/) {
+    return Own<MemorySurface>(surface)->Pixels().Lock(locked, rect);
 }
 
-HRESULT MemoryDevice::VertexBufferLock(VertexBuffer* buffer, UINT offset, UINT size, void** data, DWORD /*flags*/) {
-    auto* b = state_->Own<MemoryVertexBuffer>(buffer);
-    return b ? b->bytes.Lock(offset, size, data) : ERR_INVALIDCALL;
+HRESULT MemoryDevice::DoSurfaceUnlockRect(Surface* surface) { return Own<MemorySurface>(surface)->Pixels().Unlock(); }
+
+HRESULT MemoryDevice::DoVertexBufferLock(VertexBuffer* buffer, UINT offset, UINT size, void** data, DWORD /*flags*/) {
+    return Own<MemoryVertexBuffer>(buffer)->bytes.Lock(offset, size, data);
 }
 
-HRESULT MemoryDevice::VertexBufferUnlock(VertexBuffer* buffer) {
-    auto* b = state_->Own<MemoryVertexBuffer>(buffer);
-    return b ? b->bytes.Unlock() : ERR_INVALIDCALL;
+HRESULT MemoryDevice::DoVertexBufferUnlock(VertexBuffer* buffer) { return Own<MemoryVertexBuffer>(buffer)->bytes.Unlock(); }
+
+HRESULT MemoryDevice::DoIndexBufferLock(IndexBuffer* buffer, UINT offset, UINT size, void** data, DWORD /*flags*/) {
+    return Own<MemoryIndexBuffer>(buffer)->bytes.Lock(offset, size, data);
 }
 
-HRESULT MemoryDevice::IndexBufferLock(IndexBuffer* buffer, UINT offset, UINT size, void** data, DWORD /*flags*/) {
-    auto* b = state_->Own<MemoryIndexBuffer>(buffer);
-    return b ? b->bytes.Lock(offset, size, data) : ERR_INVALIDCALL;
-}
-
-HRESULT MemoryDevice::IndexBufferUnlock(IndexBuffer* buffer) {
-    auto* b = state_->Own<MemoryIndexBuffer>(buffer);
-    return b ? b->bytes.Unlock() : ERR_INVALIDCALL;
-}
+HRESULT MemoryDevice::DoIndexBufferUnlock(IndexBuffer* buffer) { return Own<MemoryIndexBuffer>(buffer)->bytes.Unlock(); }
 
 // --- render targets ---
 
-HRESULT MemoryDevice::GetBackBuffer(Ref<Surface>* surface) {
-    if (!surface) return ERR_INVALIDCALL;
-    if (MemorySurface* existing = state_->backBufferSlot->surface) {
+HRESULT MemoryDevice::DoGetBackBuffer(Ref<Surface>* surface) {
+    if (MemorySurface* existing = memory_->backBufferSlot->surface) {
         *surface = Ref<Surface>::Share(existing);
         return S_OK;
     }
-    auto s = Ref<MemorySurface>::Adopt(new MemorySurface(Front(), state_->tag, state_->backBuffer, state_->backBufferSlot, nullptr));
+    auto s = Ref<MemorySurface>::Adopt(new MemorySurface(Front(), memory_->tag, memory_->backBuffer, memory_->backBufferSlot, nullptr));
     s->SetLabel("BackBuffer");
     *surface = std::move(s);
     return S_OK;
 }
 
-HRESULT MemoryDevice::GetRenderTarget(DWORD index, Ref<Surface>* surface) {
-    if (index != 0 || !surface) return ERR_INVALIDCALL;
-    if (!state_->target) return GetBackBuffer(surface);
-    *surface = Ref<Surface>::Share(state_->target.Get());
+HRESULT MemoryDevice::DoGetRenderTarget(DWORD /*index*/, Ref<Surface>* surface) {
+    if (!memory_->target) return DoGetBackBuffer(surface);
+    *surface = Ref<Surface>::Share(memory_->target.Get());
     return S_OK;
 }
 
-HRESULT MemoryDevice::SetRenderTarget(DWORD index, Surface* surface) {
-    if (index != 0) return surface ? ERR_INVALIDCALL : S_OK;  // only one target; clearing the others is fine
-    auto* s = state_->Own<MemorySurface>(surface);
-    if (!s || !(s->Desc().usage & USAGE_RENDERTARGET)) return ERR_INVALIDCALL;
-    state_->target = s->SharedPixels() == state_->backBuffer ? nullptr : Ref<MemorySurface>::Share(s);
-    state_->viewport = FullViewport(s->Pixels());
+HRESULT MemoryDevice::DoSetRenderTarget(DWORD /*index*/, Surface* surface) {
+    auto* s = Own<MemorySurface>(surface);
+    memory_->target = s->SharedPixels() == memory_->backBuffer ? nullptr : Ref<MemorySurface>::Share(s);
     return S_OK;
 }
 
-HRESULT MemoryDevice::GetRenderTargetData(Surface* target, Surface* destination) {
-    auto* from = state_->Own<MemorySurface>(target);
-    auto* to = state_->Own<MemorySurface>(destination);
-    if (!from || !to) return ERR_INVALIDCALL;
-    const SurfaceDesc &s = from->Desc(), &d = to->Desc();
-    if (!(s.usage & USAGE_RENDERTARGET) || d.pool != POOL_SYSTEMMEM || s.width != d.width || s.height != d.height ||
-        s.format != d.format || from->Pixels().Locked() || to->Pixels().Locked())
-        return ERR_INVALIDCALL;
+HRESULT MemoryDevice::DoGetRenderTargetData(Surface* target, Surface* destination) {
+    auto* from = Own<MemorySurface>(target);
+    auto* to = Own<MemorySurface>(destination);
+    if (from->Pixels().Locked() || to->Pixels().Locked()) return ERR_INVALIDCALL;
     to->Pixels().CopyFrom(from->Pixels());
     return S_OK;
 }
 
-// --- fixed-function state ---
+// --- state: the front keeps it, the memory device has nothing to do with it ---
 
-HRESULT MemoryDevice::SetRenderState(RenderState state, DWORD value) {
-    if (state >= RenderStateCount) return ERR_INVALIDCALL;
-    state_->states.render[state] = value;
+HRESULT MemoryDevice::DoSetRenderState(RenderState, DWORD) { return S_OK; }
+HRESULT MemoryDevice::DoSetTextureStageState(DWORD, TextureStageState, DWORD) { return S_OK; }
+HRESULT MemoryDevice::DoSetSamplerState(DWORD, SamplerState, DWORD) { return S_OK; }
+HRESULT MemoryDevice::DoSetTexture(DWORD, BaseTexture*) { return S_OK; }
+HRESULT MemoryDevice::DoSetTransform(TransformType, const Matrix*) { return S_OK; }
+HRESULT MemoryDevice::DoSetLight(DWORD, const Light*) { return S_OK; }
+HRESULT MemoryDevice::DoLightEnable(DWORD, BOOL) { return S_OK; }
+HRESULT MemoryDevice::DoSetMaterial(const Material*) { return S_OK; }
+HRESULT MemoryDevice::DoSetFVF(DWORD) { return S_OK; }
+HRESULT MemoryDevice::DoSetVertexDeclaration(VertexDeclaration*) { return S_OK; }
+HRESULT MemoryDevice::DoSetStreamSource(UINT, VertexBuffer*, UINT, UINT) { return S_OK; }
+HRESULT MemoryDevice::DoSetIndices(IndexBuffer*) { return S_OK; }
+HRESULT MemoryDevice::DoSetVertexProgram(Program*) { return S_OK; }
+HRESULT MemoryDevice::DoSetFragmentProgram(Program*) { return S_OK; }
+HRESULT MemoryDevice::DoSetVertexConstants(UINT, const float*, UINT) { return S_OK; }
+
+// --- draws: checked by the front, drawn nowhere ---
+
+HRESULT MemoryDevice::DoDrawPrimitive(PrimitiveType, UINT, UINT) { return S_OK; }
+HRESULT MemoryDevice::DoDrawIndexedPrimitive(PrimitiveType, int, UINT, UINT, UINT, UINT) { return S_OK; }
+HRESULT MemoryDevice::DoDrawPrimitiveUP(PrimitiveType, UINT, const void*, UINT) { return S_OK; }
+
+// --- program parameters live in the program ---
+
+HRESULT MemoryDevice::DoSetProgramFloats(ProgramParam param, std::span<const float> values) {
+    Own<MemoryProgram>(param.program)->Param(param.index)->floats.assign(values.begin(), values.end());
     return S_OK;
 }
 
-HRESULT MemoryDevice::GetRenderState(RenderState state, DWORD* value) {
-    if (state >= RenderStateCount || !value) return ERR_INVALIDCALL;
-    *value = state_->states.render[state];
+HRESULT MemoryDevice::DoSetProgramTexture(ProgramParam param, BaseTexture* texture) {
+    Own<MemoryProgram>(param.program)->Param(param.index)->texture = Ref<BaseTexture>::Share(texture);
     return S_OK;
 }
 
-HRESULT MemoryDevice::SetTextureStageState(DWORD stage, TextureStageState type, DWORD value) {
-    if (stage >= MaxTextureStages || type >= TextureStageStateCount) return ERR_INVALIDCALL;
-    state_->states.stage[stage][type] = value;
-    return S_OK;
-}
-
-HRESULT MemoryDevice::GetTextureStageState(DWORD stage, TextureStageState type, DWORD* value) {
-    if (stage >= MaxTextureStages || type >= TextureStageStateCount || !value) return ERR_INVALIDCALL;
-    *value = state_->states.stage[stage][type];
-    return S_OK;
-}
-
-HRESULT MemoryDevice::SetSamplerState(DWORD sampler, SamplerState type, DWORD value) {
-    if (sampler >= MaxTextureStages || type >= SamplerStateCount) return ERR_INVALIDCALL;
-    state_->states.sampler[sampler][type] = value;
-    return S_OK;
-}
-
-HRESULT MemoryDevice::SetTexture(DWORD stage, BaseTexture* texture) {
-    if (stage >= MaxTextureStages) return ERR_INVALIDCALL;
-    auto* t = state_->Own<MemoryTexture>(texture);
-    if (texture && !t) return ERR_INVALIDCALL;
-    state_->textures[stage] = Ref<MemoryTexture>::Share(t);
-    return S_OK;
-}
-
-HRESULT MemoryDevice::SetTransform(TransformType type, const Matrix* matrix) {
-    if (!matrix || !ValidTransform(type)) return ERR_INVALIDCALL;
-    state_->transforms[type] = *matrix;
-    return S_OK;
-}
-
-HRESULT MemoryDevice::GetTransform(TransformType type, Matrix* matrix) {
-    if (!matrix || !ValidTransform(type)) return ERR_INVALIDCALL;
-    *matrix = TransformValue(type);
-    return S_OK;
-}
-
-HRESULT MemoryDevice::SetLight(DWORD index, const Light* light) {
-    if (!light || light->Type < LIGHT_POINT || light->Type > LIGHT_DIRECTIONAL) return ERR_INVALIDCALL;
-    state_->lights[index] = *light;
-    return S_OK;
-}
-
-HRESULT MemoryDevice::LightEnable(DWORD index, BOOL enable) {
-    if (!state_->lights.contains(index)) {
-        // Enabling a light never set turns on a white directional light shining along +z.
-        Light light;
-        light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
-        light.Direction = {0.0f, 0.0f, 1.0f};
-        state_->lights[index] = light;
-    }
-    if (enable)
-        state_->enabledLights.insert(index);
-    else
-        state_->enabledLights.erase(index);
-    return S_OK;
-}
-
-HRESULT MemoryDevice::SetMaterial(const Material* material) {
-    if (!material) return ERR_INVALIDCALL;
-    state_->material = *material;
-    return S_OK;
-}
-
-// --- geometry ---
-
-HRESULT MemoryDevice::SetFVF(DWORD fvf) {
-    state_->fvf = fvf;
-    return S_OK;
-}
-
-HRESULT MemoryDevice::SetStreamSource(UINT stream, VertexBuffer* buffer, UINT offset, UINT stride) {
-    if (stream >= kMaxStreams) return ERR_INVALIDCALL;
-    auto* b = state_->Own<MemoryVertexBuffer>(buffer);
-    if (buffer && (!b || offset >= b->Length())) return ERR_INVALIDCALL;
-    state_->streams[stream] = {Ref<MemoryVertexBuffer>::Share(b), b ? offset : 0, b ? stride : 0};
-    return S_OK;
-}
-
-HRESULT MemoryDevice::SetIndices(IndexBuffer* buffer) {
-    auto* b = state_->Own<MemoryIndexBuffer>(buffer);
-    if (buffer && !b) return ERR_INVALIDCALL;
-    state_->indices = Ref<MemoryIndexBuffer>::Share(b);
-    return S_OK;
-}
-
-HRESULT MemoryDevice::DrawPrimitive(PrimitiveType type, UINT startVertex, UINT primitiveCount) {
-    if (HRESULT hr = state_->CheckDraw(type, primitiveCount); Failed(hr)) return hr;
-    return state_->CheckVertices(startVertex, VertexCount(type, primitiveCount));
-}
-
-HRESULT MemoryDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertex, UINT minIndex, UINT numVertices,
-                                           UINT startIndex, UINT primitiveCount) {
-    if (HRESULT hr = state_->CheckDraw(type, primitiveCount); Failed(hr)) return hr;
-    const MemoryIndexBuffer* ib = state_->indices.Get();
-    if (!ib || ib->bytes.Locked() || numVertices == 0) return ERR_INVALIDCALL;
-    const std::uint64_t count = VertexCount(type, primitiveCount);
-    if ((startIndex + count) * ib->IndexSize() > ib->Length()) return ERR_INVALIDCALL;
-    const std::int64_t first = std::int64_t{baseVertex} + minIndex;
-    if (first < 0) return ERR_INVALIDCALL;
-    if (HRESULT hr = state_->CheckVertices(static_cast<std::uint64_t>(first), numVertices); Failed(hr)) return hr;
-    // Every index must fall in the vertex range the caller announced.
-    for (std::uint64_t i = startIndex; i < startIndex + count; ++i) {
-        const UINT index = ib->IndexAt(static_cast<UINT>(i));
-        if (index < minIndex || index - minIndex >= numVertices) return ERR_INVALIDCALL;
-    }
-    return S_OK;
-}
-
-HRESULT MemoryDevice::DrawPrimitiveUP(PrimitiveType type, UINT primitiveCount, const void* vertices, UINT stride) {
-    if (HRESULT hr = state_->CheckDraw(type, primitiveCount); Failed(hr)) return hr;
-    if (!vertices || stride == 0 || stride < FvfStride(state_->fvf)) return ERR_INVALIDCALL;
-    // Drawing from user memory leaves stream 0 unbound, so a later draw must bind it again.
-    state_->streams[0] = {};
-    return S_OK;
-}
-
-// --- programs ---
-
-HRESULT MemoryDevice::SetVertexProgram(Program* program) {
-    auto* p = state_->Own<MemoryProgram>(program);
-    if (program && (!p || p->Kind() != ProgramKind::Vertex)) return ERR_INVALIDCALL;
-    state_->vertexProgram = Ref<MemoryProgram>::Share(p);
-    return S_OK;
-}
-
-HRESULT MemoryDevice::SetFragmentProgram(Program* program) {
-    auto* p = state_->Own<MemoryProgram>(program);
-    if (program && (!p || p->Kind() != ProgramKind::Fragment)) return ERR_INVALIDCALL;
-    state_->fragmentProgram = Ref<MemoryProgram>::Share(p);
-    return S_OK;
-}
-
-HRESULT MemoryDevice::SetProgramFloats(ProgramParam param, std::span<const float> values) {
-    if (!param.Valid()) return S_OK;
-    ParamState* p = state_->ParamOf(param);
-    if (!p || values.empty() || memory::IsSamplerType(p->decl.type)) return ERR_INVALIDCALL;
-    if (const auto per = memory::FloatsPerElement(p->decl.type);
-        per && (values.size() % *per != 0 || values.size() > std::size_t{*per} * p->decl.arraySize))
-        return ERR_INVALIDCALL;
-    p->floats.assign(values.begin(), values.end());
-    return S_OK;
-}
-
-HRESULT MemoryDevice::SetProgramTexture(ProgramParam param, BaseTexture* texture) {
-    if (!param.Valid()) return S_OK;
-    ParamState* p = state_->ParamOf(param);
-    auto* t = state_->Own<MemoryTexture>(texture);
-    if (!p || !memory::IsSamplerType(p->decl.type) || (texture && !t)) return ERR_INVALIDCALL;
-    p->texture = Ref<BaseTexture>::Share(t);
-    return S_OK;
-}
-
-HRESULT MemoryDevice::SetProgramSamplerState(ProgramParam param, SamplerState type, DWORD value) {
-    if (!param.Valid()) return S_OK;
-    ParamState* p = state_->ParamOf(param);
-    if (!p || !memory::IsSamplerType(p->decl.type) || type >= SamplerStateCount) return ERR_INVALIDCALL;
-    p->sampler[type] = value;
+HRESULT MemoryDevice::DoSetProgramSamplerState(ProgramParam param, SamplerState type, DWORD value) {
+    Own<MemoryProgram>(param.program)->Param(param.index)->sampler[type] = value;
     return S_OK;
 }
 
 // --- state read-back ---
 
-DWORD MemoryDevice::RenderStateValue(RenderState state) const {
-    return state < RenderStateCount ? state_->states.render[state] : 0;
-}
+DWORD MemoryDevice::RenderStateValue(RenderState state) const { return state < RenderStateCount ? State().states.render[state] : 0; }
 
 DWORD MemoryDevice::TextureStageValue(DWORD stage, TextureStageState type) const {
-    return stage < MaxTextureStages && type < TextureStageStateCount ? state_->states.stage[stage][type] : 0;
+    return stage < MaxTextureStages && type < TextureStageStateCount ? State().states.stage[stage][type] : 0;
 }
 
 DWORD MemoryDevice::SamplerValue(DWORD sampler, SamplerState type) const {
-    return sampler < MaxTextureStages && type < SamplerStateCount ? state_->states.sampler[sampler][type] : 0;
+    return sampler < MaxTextureStages && type < SamplerStateCount ? State().states.sampler[sampler][type] : 0;
 }
 
-BaseTexture* MemoryDevice::TextureAt(DWORD stage) const {
-    return stage < MaxTextureStages ? state_->textures[stage].Get() : nullptr;
-}
+BaseTexture* MemoryDevice::TextureAt(DWORD stage) const { return stage < MaxTextureStages ? State().textures[stage].Get() : nullptr; }
 
 const Matrix& MemoryDevice::TransformValue(TransformType type) const {
     static const Matrix identity(1.0f);
-    const auto it = state_->transforms.find(type);
-    return it != state_->transforms.end() ? it->second : identity;
+    const DeviceState& s = State();
+    if (type >= TS_TEXTURE0 && type < TS_TEXTURE0 + MaxTextureStages) return s.textureTransforms[type - TS_TEXTURE0];
+    switch (type) {
+    case TS_WORLD: return s.world;
+    case TS_VIEW: return s.view;
+    case TS_PROJECTION: return s.projection;
+    default: return identity;
+    }
 }
 
-Program* MemoryDevice::VertexProgram() const { return state_->vertexProgram.Get(); }
-Program* MemoryDevice::FragmentProgram() const { return state_->fragmentProgram.Get(); }
-bool MemoryDevice::InScene() const { return state_->inScene; }
+Program* MemoryDevice::VertexProgram() const { return State().vertexProgram.Get(); }
+Program* MemoryDevice::FragmentProgram() const { return State().fragmentProgram.Get(); }
+const Light* MemoryDevice::LightValue(DWORD index) const { return index < MaxLights ? &State().lights[index] : nullptr; }
+bool MemoryDevice::LightEnabled(DWORD index) const { return index < MaxLights && State().lightEnabled[index]; }
+const Material& MemoryDevice::MaterialValue() const { return State().material; }
+DWORD MemoryDevice::FvfValue() const { return State().fvf; }
+VertexDeclaration* MemoryDevice::DeclarationValue() const { return State().declaration.Get(); }
 
-const Light* MemoryDevice::LightValue(DWORD index) const {
-    const auto it = state_->lights.find(index);
-    return it != state_->lights.end() ? &it->second : nullptr;
-}
-
-bool MemoryDevice::LightEnabled(DWORD index) const { return state_->enabledLights.contains(index); }
-const Material& MemoryDevice::MaterialValue() const { return state_->material; }
-DWORD MemoryDevice::FvfValue() const { return state_->fvf; }
-
-MemoryDevice::StreamBinding MemoryDevice::StreamValue(UINT stream) const {
-    if (stream >= kMaxStreams) return {};
-    const auto& s = state_->streams[stream];
+MemoryDevice::StreamValues MemoryDevice::StreamValue(UINT stream) const {
+    if (stream >= MaxStreams) return {};
+    const StreamBinding& s = State().streams[stream];
     return {s.buffer.Get(), s.offset, s.stride};
 }
 
-IndexBuffer* MemoryDevice::IndicesValue() const { return state_->indices.Get(); }
-bool MemoryDevice::RenderingToBackBuffer() const { return !state_->target; }
-UINT MemoryDevice::PresentCount() const { return state_->presents; }
+const std::array<float, 4>& MemoryDevice::VertexConstant(UINT reg) const {
+    static const std::array<float, 4> none{};
+    return reg < VertexConstantRegisters ? State().vertexConstants[reg] : none;
+}
+
+IndexBuffer* MemoryDevice::IndicesValue() const { return State().indices.Get(); }
+bool MemoryDevice::RenderingToBackBuffer() const { return !memory_->target; }
+UINT MemoryDevice::PresentCount() const { return memory_->presents; }
+
+namespace {
+const ParamState* ParamNamed(const Program* program, std::string_view name) {
+    auto* p = dynamic_cast<const MemoryProgram*>(program);
+    return p ? p->Find(name) : nullptr;
+}
+}  // namespace
 
 const std::vector<float>* MemoryDevice::ProgramFloatsValue(const Program* program, std::string_view name) const {
-    const ParamState* p = state_->ParamNamed(program, name);
+    const ParamState* p = ParamNamed(program, name);
     return p && !p->floats.empty() ? &p->floats : nullptr;
 }
 
 BaseTexture* MemoryDevice::ProgramTextureValue(const Program* program, std::string_view name) const {
-    const ParamState* p = state_->ParamNamed(program, name);
+    const ParamState* p = ParamNamed(program, name);
     return p ? p->texture.Get() : nullptr;
 }
 
 DWORD MemoryDevice::ProgramSamplerValue(const Program* program, std::string_view name, SamplerState type) const {
-    const ParamState* p = state_->ParamNamed(program, name);
+    const ParamState* p = ParamNamed(program, name);
     if (type >= SamplerStateCount) return 0;
-    return p ? p->sampler[type] : DefaultStateBlock().sampler[0][type];
+    return p ? p->sampler[type] : DefaultFixedStates().sampler[0][type];
 }
 
-size_t MemoryDevice::LiveObjectCount() const { return state_->tag->live; }
+size_t MemoryDevice::LiveObjectCount() const { return memory_->tag->live.load(); }
 
 }  // namespace gfx

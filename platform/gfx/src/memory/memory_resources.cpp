@@ -29,18 +29,25 @@ MemoryTexture::MemoryTexture(Device* front, std::shared_ptr<DeviceTag> tag, cons
     }
 }
 
+MemoryCubeTexture::MemoryCubeTexture(Device* front, std::shared_ptr<DeviceTag> tag, const SurfaceDesc& desc, UINT levels,
+                                     bool lockable)
+    : CubeTexture(front, desc, levels), Tagged(std::move(tag)) {
+    for (auto& face : faces_)
+        for (UINT i = 0; i < levels; ++i) face.push_back(std::make_unique<Image>(LevelDescOf(i), lockable));
+}
+
 HRESULT BufferBytes::Lock(UINT offset, UINT size, void** data) {
-    if (!data || locked_ || offset > bytes_.size()) return ERR_INVALIDCALL;
+    if (!data || offset > bytes_.size()) return ERR_INVALIDCALL;
     const size_t length = size ? size : bytes_.size() - offset;
     if (offset + length > bytes_.size()) return ERR_INVALIDCALL;
-    locked_ = true;
+    ++locks_;
     *data = bytes_.data() + offset;
     return S_OK;
 }
 
 HRESULT BufferBytes::Unlock() {
-    if (!locked_) return ERR_INVALIDCALL;
-    locked_ = false;
+    if (locks_ == 0) return ERR_INVALIDCALL;
+    --locks_;
     return S_OK;
 }
 
@@ -55,10 +62,23 @@ UINT MemoryIndexBuffer::IndexAt(UINT i) const {
     return v;
 }
 
+bool MemoryIndexBuffer::IndexRange(UINT first, UINT count, UINT* lowest, UINT* highest) const {
+    if (count == 0 || std::uint64_t{first} + count > IndexCount()) return false;
+    UINT lo = IndexAt(first), hi = lo;
+    for (UINT i = first + 1; i < first + count; ++i) {
+        const UINT v = IndexAt(i);
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+    }
+    *lowest = lo;
+    *highest = hi;
+    return true;
+}
+
 MemoryProgram::MemoryProgram(Device* front, std::shared_ptr<DeviceTag> tag, ProgramKind kind, std::string path,
                              std::vector<UniformDecl> uniforms)
     : Program(front, kind, std::move(path)), Tagged(std::move(tag)) {
-    const auto defaults = DefaultStateBlock().sampler[0];
+    const auto defaults = DefaultFixedStates().sampler[0];
     for (auto& u : uniforms) {
         ParamState p;
         p.decl = std::move(u);
@@ -77,6 +97,16 @@ ProgramParam MemoryProgram::GetParameter(const char* name) {
 const char* MemoryProgram::ParameterName(int index) const {
     return index >= 0 && static_cast<size_t>(index) < params_.size() ? params_[static_cast<size_t>(index)].decl.name.c_str()
                                                                      : nullptr;
+}
+
+bool MemoryProgram::ParameterInfo(int index, ParamInfo* info) const {
+    if (index < 0 || static_cast<size_t>(index) >= params_.size() || !info) return false;
+    const UniformDecl& decl = params_[static_cast<size_t>(index)].decl;
+    info->sampler = IsSamplerType(decl.type);
+    info->cube = IsCubeSamplerType(decl.type);
+    info->floatsPerElement = info->sampler ? 0 : FloatsPerElement(decl.type).value_or(0);
+    info->elements = decl.arraySize;
+    return true;
 }
 
 ParamState* MemoryProgram::Param(int index) {

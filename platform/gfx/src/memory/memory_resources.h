@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +16,10 @@
 
 namespace gfx::memory {
 
+// Objects may be made and released on another thread than the device's (textures, as
+// gfx/device.h allows), so the count is atomic.
 struct DeviceTag {
-    size_t live = 0;
+    std::atomic<size_t> live{0};
 };
 
 class Tagged {
@@ -69,19 +72,34 @@ private:
     std::vector<std::shared_ptr<SurfaceSlot>> slots_;
 };
 
+class MemoryCubeTexture final : public CubeTexture, public Tagged {
+public:
+    MemoryCubeTexture(Device* front, std::shared_ptr<DeviceTag> tag, const SurfaceDesc& desc, UINT levels, bool lockable);
+    Image& Level(CubeFace face, UINT level) const { return *faces_[face][level]; }
+
+private:
+    std::array<std::vector<std::unique_ptr<Image>>, CubeFaceCount> faces_;
+};
+
+class MemoryDeclaration final : public VertexDeclaration, public Tagged {
+public:
+    MemoryDeclaration(Device* front, std::shared_ptr<DeviceTag> tag, std::vector<VertexElement> elements)
+        : VertexDeclaration(front, std::move(elements)), Tagged(std::move(tag)) {}
+};
+
 // The bytes of a vertex or index buffer.
 class BufferBytes {
 public:
     explicit BufferBytes(UINT length) : bytes_(length) {}
-    // size 0 locks from offset to the end; ranges past the end and second locks are refused.
+    // size 0 locks from offset to the end; ranges past the end are refused. Locks nest.
     HRESULT Lock(UINT offset, UINT size, void** data);
     HRESULT Unlock();
-    bool Locked() const { return locked_; }
+    bool Locked() const { return locks_ > 0; }
     const std::byte* Data() const { return bytes_.data(); }
 
 private:
     std::vector<std::byte> bytes_;
-    bool locked_ = false;
+    unsigned locks_ = 0;
 };
 
 class MemoryVertexBuffer final : public VertexBuffer, public Tagged {
@@ -97,6 +115,7 @@ public:
         : IndexBuffer(front, length, usage, format, pool), Tagged(std::move(tag)), bytes(length) {}
     // The index at position i (which the caller has checked is inside the buffer).
     UINT IndexAt(UINT i) const;
+    bool IndexRange(UINT first, UINT count, UINT* lowest, UINT* highest) const override;
     BufferBytes bytes;
 };
 
@@ -114,6 +133,7 @@ public:
                   std::vector<UniformDecl> uniforms);
     ProgramParam GetParameter(const char* name) override;
     const char* ParameterName(int index) const override;
+    bool ParameterInfo(int index, ParamInfo* info) const override;
 
     // Null for an index the program does not have.
     ParamState* Param(int index);

@@ -85,7 +85,16 @@ std::vector<UniformDecl> ScanUniforms(std::string_view source) {
     return found;
 }
 
+bool DefinesFunction(std::string_view source, std::string_view name) {
+    const auto tokens = Tokens(source);
+    for (size_t i = 0; i + 1 < tokens.size(); ++i)
+        if (tokens[i] == name && tokens[i + 1] == "(") return true;
+    return false;
+}
+
 bool IsSamplerType(std::string_view type) { return type.substr(0, 7) == "sampler"; }
+
+bool IsCubeSamplerType(std::string_view type) { return type == "samplerCube" || type == "samplerCUBE"; }
 
 std::optional<UINT> FloatsPerElement(std::string_view type) {
     static constexpr std::array<std::pair<std::string_view, UINT>, 16> kSizes{{

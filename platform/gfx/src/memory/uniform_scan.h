@@ -22,7 +22,12 @@ struct UniformDecl {
 // In order of first declaration, each name once. Comments are skipped; uniform blocks are not read.
 std::vector<UniformDecl> ScanUniforms(std::string_view source);
 
+// Whether the source has a function called `name`: the name followed by "(" outside comments.
+bool DefinesFunction(std::string_view source, std::string_view name);
+
 bool IsSamplerType(std::string_view type);
+// A sampler of cube textures (GLSL samplerCube, Cg samplerCUBE).
+bool IsCubeSamplerType(std::string_view type);
 // Floats in one element of a float type ("vec3" or "float3" → 3, "mat4" → 16); none for types
 // the scan does not know the size of.
 std::optional<UINT> FloatsPerElement(std::string_view type);

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "host/dxscene.h"
+#include "host/export.h"
 
-class background : public dxscene {
+class TAVO_HOST_API background : public dxscene {
 public:
     explicit background(const char* picture);
     ~background() override;

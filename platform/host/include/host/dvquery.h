@@ -23,7 +23,9 @@
 #include <memory>
 #include <string>
 
-class dvquery {
+#include "host/export.h"
+
+class TAVO_HOST_API dvquery {
 public:
     // `spec` names the kit as "kit=pl"; an unknown kit gives a query whose every answer is null.
     explicit dvquery(const char* spec);

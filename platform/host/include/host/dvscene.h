@@ -20,10 +20,11 @@
 #include <string>
 
 #include "host/event.h"
+#include "host/export.h"
 
 class dxscene;
 
-class dvscene : public event {
+class TAVO_HOST_API dvscene : public event {
 public:
     dvscene();
     ~dvscene() override;

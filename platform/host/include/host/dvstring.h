@@ -3,7 +3,9 @@
 
 #include <string>
 
-class dvstring {
+#include "host/export.h"
+
+class TAVO_HOST_API dvstring {
 public:
     dvstring() = default;
     dvstring(const char* text) : null_(text == nullptr), text_(text ? text : "") {}  // NOLINT: converts like the text it holds

@@ -7,8 +7,8 @@
 //   - then, every frame: the scene's world transform is set (its scale, rotation and
 //     translation, inside its parent's), `restore`, `compose`, its `_background` when it
 //     has one (drawn the same way, in the parent's place), `render`, and afterwards
-//     `_last_mode` = `_mode`. The device state the scene leaves behind is put back before
-//     its siblings are drawn. Scenes that animate in `restore` therefore move every frame.
+//     `_last_mode` = `_mode`. The device state the scene leaves behind (all of it, as one
+//     state block) is put back before its siblings are drawn. Scenes that animate in `restore` therefore move every frame.
 //   - when a scene starts to be shown (it was not drawn in the frame before), the host
 //     schedules its event on `_simulation` with no delay: its action runs when host time
 //     next moves on.
@@ -16,7 +16,8 @@
 //
 // The base `render` draws the children in slots below `_count` whose `_skip` is 0 and that
 // are not excluded; `render_begin` and `render_end` bracket a scene's own drawing and put
-// the caller's device state back (transforms, render and texture-stage states, programs).
+// the caller's device state back, all of it (a state block: states, textures, samplers,
+// transforms, programs and their registers, lights, material, vertex input, viewport).
 //
 // The hooks with a leading underscore are the device-less variants (the device is in
 // `_device`): the base `init`, `restore`, `compose` and `render` call them, and the base
@@ -37,12 +38,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "gfx/device.h"
 #include "host/dvquery.h"
 #include "host/dvscene.h"
+#include "host/export.h"
 #include "host/generator.h"
 #include "host/media_sample.h"
 #include "host/owner.h"
@@ -51,13 +54,12 @@
 
 namespace host {
 class presenter;
-struct device_state;
 namespace detail {
 struct scene_driver;
 }
 }  // namespace host
 
-class dxscene : public dvscene {
+class TAVO_HOST_API dxscene : public dvscene {
 public:
     using HRESULT = gfx::HRESULT;
     using DWORD = gfx::DWORD;
@@ -78,13 +80,44 @@ public:
     virtual HRESULT _compose();
     virtual HRESULT _render();
 
-    // Media-texture operations: a media source delivers frames through them (possibly from
-    // another thread). The base accepts the colour and refuses the rest (E_NOTIMPL).
+    // Media-texture operations: a media source delivers frames through them. The base
+    // accepts the colour and refuses the rest (E_NOTIMPL); a scene that shows media
+    // overrides them.
+    //
+    // The host's live video (camera, video file or test picture) feeds the scene it shows
+    // this way, from a media thread of its own: SetMediaFormat (the frames' size, and
+    // FMT_R8G8B8 for their 24-bit blue-green-red rows as media_sample.h gives them); if the
+    // scene accepts, CreateTexture (same size; the texture format the host would like,
+    // A8R8G8B8) once the scene's `init` has run on the device; then CopyMediaSample, with
+    // a pitch of three bytes a pixel, for every new frame. A refusal of SetMediaFormat or
+    // CreateTexture ends the feed; the base's E_NOTIMPL is not worth a word, other codes are
+    // said once on standard error. While the scene offers a texture (`media_texture`), the
+    // host draws the scene with it.
+    //
+    // Threads. A media source may call these from its own thread, at any time, also while
+    // the host draws the scene. So a scene that implements them:
+    //   - holds a lock of its own in each of them (`media_lock()` is there for that), and in
+    //     its own hooks while it reads or replaces what they write (sizes, formats, the
+    //     texture);
+    //   - makes the device do no more there than device.h allows a media source: make a
+    //     managed texture (CreateTexture), read its level descriptions, lock, write, unlock
+    //     and release it. The device keeps the pixels written off the render thread and
+    //     uploads them on the render thread, before the texture is next drawn. Nothing is
+    //     drawn and no state is set there, and the graphics library is never called there;
+    //   - swaps a new texture in under its lock, so a copy on another thread never writes
+    //     into a texture being released, and hands the render thread its own reference;
+    //   - refuses a frame it has no texture for yet (a failure code), rather than making one.
+    // No other operation of the host is for a media thread: `_captures`, `get_buffer` and
+    // every hook run on the render thread only.
     virtual HRESULT SetColor(DWORD argb);
     virtual HRESULT SetMediaFormat(UINT width, UINT height, gfx::Format format);
     virtual HRESULT CreateTexture(UINT width, UINT height, gfx::Format format);
     virtual HRESULT BltToTexture(gfx::Surface* source, UINT width, UINT height);
     virtual HRESULT CopyMediaSample(media_sample* sample, long pitch);
+    // The texture the media-texture operations filled, with a reference of its own; null
+    // (the base) while there is none. When the scene is the one shown, the host hands it to
+    // the scene's `render` as its texture in place of the capture input. Render thread.
+    virtual gfx::Ref<gfx::BaseTexture> media_texture();
 
     // --- placement ---------------------------------------------------------------------
     // The local transform is scale, then rotation, then translation (row vectors: a point
@@ -277,6 +310,9 @@ public:
 protected:
     // Draws the children (what the base render does), each through the host's driver.
     HRESULT render_children(gfx::Device* device, gfx::BaseTexture* texture);
+    // The scene's own lock between its media-texture operations (on a media source's
+    // thread) and its hooks (on the render thread); see the media-texture operations.
+    std::mutex& media_lock() const { return media_lock_; }
 
 public:
     HRESULT render_begin(gfx::Device* device);
@@ -309,5 +345,6 @@ private:
     std::uint64_t drawn_frame_ = 0;
     gfx::BaseTexture* render_texture_ = nullptr;
     int in_hook_ = 0;  // bits: which base hook is running its device-less variant
-    std::vector<std::unique_ptr<host::device_state>> saved_states_;
+    std::vector<gfx::DeviceState> saved_states_;  // what render_begin took, innermost last
+    mutable std::mutex media_lock_;
 };

@@ -4,8 +4,9 @@
 #pragma once
 
 #include "host/dxscene.h"
+#include "host/export.h"
 
-class dxtext : public dxscene {
+class TAVO_HOST_API dxtext : public dxscene {
 public:
     // `page`: the first page shown; `kind`: written into `_kind`; `options`: kept as the
     // option "options" (a prefix such as "select:" for texts that act as a selection).

@@ -5,9 +5,11 @@
 // first, so the simulation never calls into a destroyed object.
 #pragma once
 
+#include "host/export.h"
+
 class simulation;
 
-class event {
+class TAVO_HOST_API event {
 public:
     event() = default;
     virtual ~event();

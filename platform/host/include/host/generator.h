@@ -3,7 +3,9 @@
 
 #include <random>
 
-class generator {
+#include "host/export.h"
+
+class TAVO_HOST_API generator {
 public:
     explicit generator(unsigned seed = 5489u) : engine_(seed) {}
 

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "host/dxscene.h"
+#include "host/export.h"
 
-class image : public dxscene {
+class TAVO_HOST_API image : public dxscene {
 public:
     explicit image(const char* file);
     image(const char* dir, const char* prefix, int first, int last, const char* ext);

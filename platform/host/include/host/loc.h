@@ -15,14 +15,16 @@
 #include <string>
 #include <string_view>
 
+#include "host/export.h"
+
 namespace host {
 
 // The data root; the build lays out its sample data there, and the player's --root sets it.
-void set_data_root(std::string root);
-std::string data_root();
+TAVO_HOST_API void set_data_root(std::string root);
+TAVO_HOST_API std::string data_root();
 
 // The file system path of a host path; nullopt when the path is refused (it would leave
 // the root, or it holds a NUL character).
-std::optional<std::string> map_path(std::string_view path);
+TAVO_HOST_API std::optional<std::string> map_path(std::string_view path);
 
 }  // namespace host

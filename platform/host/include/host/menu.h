@@ -11,8 +11,9 @@
 #pragma once
 
 #include "host/dxscene.h"
+#include "host/export.h"
 
-class menu : public dxscene {
+class TAVO_HOST_API menu : public dxscene {
 public:
     menu();
     ~menu() override;

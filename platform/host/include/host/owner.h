@@ -9,10 +9,12 @@
 #include <cstddef>
 #include <utility>
 
+#include "host/export.h"
+
 namespace host {
 
 template <class T>
-class owner {
+class TAVO_HOST_API owner {
 public:
     owner() = default;
     owner(std::nullptr_t) {}

@@ -5,22 +5,29 @@
 // There is one host per process (time, simulation, capture inputs and the shared text
 // scenes are the process's), so one presenter at a time; a new presenter starts host time
 // and the simulation again at 0.
+//
+// Threads: the presenter is used on the render thread, the thread that draws with the
+// device. While the capture input shown is the live video (no input was set in its place
+// with _captures), the live video feeds the shown scene's media-texture operations from a
+// media thread of its own (see dxscene.h); that thread has left the scene when show()
+// turns to another scene (or none), and when the device is detached or the presenter goes.
 #pragma once
 
 #include <string>
 
 #include "gfx/device.h"
+#include "host/export.h"
 
 class dxscene;
 
 namespace host {
 
-struct video_settings {
+struct TAVO_HOST_API video_settings {
     std::string camera = "/dev/video0";  // tried first; empty: no camera
     std::string file;                    // tried next; empty: none
 };
 
-class presenter {
+class TAVO_HOST_API presenter {
 public:
     presenter();
     ~presenter();
@@ -35,7 +42,8 @@ public:
     void detach();
 
     // The scene shown (null: none). Its tree is made ready (`init`) on the device when one
-    // is attached, and its timeline starts at the current host time.
+    // is attached, and its timeline starts at the current host time. A scene may be
+    // deleted once another one (or none) is shown.
     void show(dxscene* scene);
     dxscene* shown() const { return shown_; }
 
@@ -50,9 +58,11 @@ public:
     // Diagnostics of scenes (dxscene::debug) on standard error.
     static void set_debug(bool on);
 
-    // One frame: clear, begin, the main scene's background (while _backdrop is set), the
-    // shown scene, the host's title and input-echo lines, end. Failures of scenes are said
-    // once on standard error and do not end the frame; the result is the device's.
+    // One frame: error boxes other threads asked for, clear, begin, the main scene's
+    // background (while _backdrop is set), the shown scene with the texture it was fed
+    // (dxscene::media_texture) or else the capture input, the host's title and input-echo
+    // lines, end. Failures of scenes are said once on standard error and do not end the
+    // frame; the result is the device's.
     gfx::HRESULT frame();
 
     // An input for the shown scene; returns its handle result (negative: not taken).

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "host/dxscene.h"
+#include "host/export.h"
 
-class satelite : public dxscene {
+class TAVO_HOST_API satelite : public dxscene {
 public:
     explicit satelite(const char* options);
     ~satelite() override;

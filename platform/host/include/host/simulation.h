@@ -11,8 +11,9 @@
 #include <unordered_map>
 
 #include "host/event.h"
+#include "host/export.h"
 
-class simulation {
+class TAVO_HOST_API simulation {
 public:
     explicit simulation(double start = 0.0) : now_(start) {}
     ~simulation();

@@ -3,9 +3,10 @@
 // `_mode` 1 it also shows its position ("3 / 8").
 #pragma once
 
+#include "host/export.h"
 #include "host/image.h"
 
-class slides : public image {
+class TAVO_HOST_API slides : public image {
 public:
     explicit slides(const char* file);
     slides(const char* dir, const char* prefix, int first, int last, const char* ext);

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "host/dxscene.h"
+#include "host/export.h"
 
-class video : public dxscene {
+class TAVO_HOST_API video : public dxscene {
 public:
     explicit video(dxscene* inner);
     ~video() override;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "device_state.h"
 #include "runtime.h"
 #include "scene_driver.h"
 
@@ -83,6 +82,7 @@ dxscene::HRESULT dxscene::SetMediaFormat(UINT, UINT, gfx::Format) { return gfx::
 dxscene::HRESULT dxscene::CreateTexture(UINT, UINT, gfx::Format) { return gfx::E_NOTIMPL; }
 dxscene::HRESULT dxscene::BltToTexture(gfx::Surface*, UINT, UINT) { return gfx::E_NOTIMPL; }
 dxscene::HRESULT dxscene::CopyMediaSample(media_sample*, long) { return gfx::E_NOTIMPL; }
+gfx::Ref<gfx::BaseTexture> dxscene::media_texture() { return nullptr; }
 
 // --- drawing -------------------------------------------------------------------------------
 
@@ -100,16 +100,18 @@ dxscene::HRESULT dxscene::render_children(gfx::Device* device, gfx::BaseTexture*
 dxscene::HRESULT dxscene::render_begin(gfx::Device* device) {
     if (!device) return gfx::E_POINTER;
     _device = device;
-    saved_states_.push_back(std::make_unique<host::device_state>(host::device_state::read(*device)));
+    gfx::DeviceState saved;
+    if (const HRESULT hr = device->CaptureState(&saved); gfx::Failed(hr)) return hr;
+    saved_states_.push_back(std::move(saved));
     return gfx::S_OK;
 }
 
 dxscene::HRESULT dxscene::render_end(gfx::Device* device) {
     if (!device) return gfx::E_POINTER;
     if (saved_states_.empty()) return gfx::S_FALSE;  // no render_begin to match
-    saved_states_.back()->apply(*device);
+    const HRESULT hr = device->ApplyState(&saved_states_.back());
     saved_states_.pop_back();
-    return gfx::S_OK;
+    return hr;
 }
 
 // --- placement -----------------------------------------------------------------------------

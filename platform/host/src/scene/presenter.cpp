@@ -5,8 +5,10 @@
 
 #include "../scenes/live_video.h"
 #include "../scenes/picture_cache.h"
+#include "error_boxes.h"
 #include "font_cache.h"
 #include "host/dxscene.h"
+#include "host/texture_loader.h"
 #include "runtime.h"
 #include "scene_driver.h"
 
@@ -29,6 +31,13 @@ void draw_host_lines(detail::runtime& r) {
     if (!r.key_echo.empty() && r.time - r.key_echo_time < 3.0) plain->message(w - 180.0f, h - 28.0f, 0xA0FFFFFF, r.key_echo.c_str());
 }
 
+// Whether the capture input the presentation shows is the live video: no input was set in
+// its place.
+bool live_video_selected(const detail::runtime& r) {
+    if (r.select < 0 || r.select >= static_cast<int>(r.captures.size())) return false;
+    return !r.captures[static_cast<size_t>(r.select)] && !r.captures[0];
+}
+
 }  // namespace
 
 presenter::presenter() {
@@ -48,6 +57,7 @@ presenter::~presenter() {
 }
 
 void presenter::attach(gfx::Device* device, unsigned width, unsigned height) {
+    detail::note_render_thread();
     detail::runtime& r = detail::rt();
     if (device != r.device) detach();
     r.device = device;
@@ -61,11 +71,14 @@ void presenter::detach() {
     detail::release_pictures();
     detail::live().release_texture();
     detail::runtime& r = detail::rt();
+    release_textures(r.device);  // the loaders' cache, pictures of the host's scenes too
     r.captures.fill(nullptr);  // textures of the device that goes
     r.device = nullptr;
 }
 
 void presenter::show(dxscene* scene) {
+    // The media thread leaves the scene before anyone may delete it.
+    if (scene != shown_) detail::live().stop_feed();
     shown_ = scene;
     if (!scene) return;
     scene->interval(dxscene::now(), scene->_duration);
@@ -91,6 +104,7 @@ gfx::HRESULT presenter::frame() {
     detail::runtime& r = detail::rt();
     gfx::Device* device = r.device;
     if (!device) return gfx::E_FAIL;
+    detail::show_waiting_error_boxes();
     device->Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, clear_color, 1.0f, 0);
     if (const gfx::HRESULT hr = device->BeginScene(); gfx::Failed(hr)) return hr;
 
@@ -109,8 +123,14 @@ gfx::HRESULT presenter::frame() {
     r.display_text.clear();
     if (r.backdrop) detail::scene_driver::draw(r.main_scene()->_background, device, nullptr, identity);
     if (shown_) {
-        gfx::BaseTexture* input = dxscene::_captures(r.select, nullptr);
+        // The frames the scene was fed, held for the frame, else the capture input.
+        const gfx::Ref<gfx::BaseTexture> fed = shown_->media_texture();
+        gfx::BaseTexture* input = fed ? fed.Get() : dxscene::_captures(r.select, nullptr);
         detail::scene_driver::draw(shown_, device, input, identity);
+        if (live_video_selected(r))
+            detail::live().feed(shown_, shown_->initialized_on_ == device && !shown_->init_failed_);
+        else
+            detail::live().stop_feed();
     }
     draw_host_lines(r);
 

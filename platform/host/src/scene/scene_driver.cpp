@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "device_state.h"
+#include "state_guard.h"
 #include "host/dxscene.h"
 #include "runtime.h"
 
@@ -52,11 +52,13 @@ gfx::HRESULT scene_driver::draw(dxscene* scene, gfx::Device* device, gfx::BaseTe
     if (!ready(scene, device)) return gfx::S_OK;
     runtime& r = rt();
 
+    // Whatever the scene and its children set is put back for the scenes drawn after it.
+    state_guard guard(device);
     const gfx::Matrix world = gfx::MatrixMultiply(scene->local_transform(), parent_world);
     scene->placed_world_ = world;
     scene->world_ = world;
-    device->GetTransform(gfx::TS_VIEW, &scene->view_);
-    device->GetTransform(gfx::TS_PROJECTION, &scene->projection_);
+    scene->view_ = guard.saved().view;
+    scene->projection_ = guard.saved().projection;
 
     // A scene that was not drawn in the frame before (nor yet in this one) starts to be
     // shown now. Frames count from 1, so 0 means never drawn.
@@ -67,7 +69,6 @@ gfx::HRESULT scene_driver::draw(dxscene* scene, gfx::Device* device, gfx::BaseTe
     }
     scene->drawn_frame_ = r.frame;
 
-    state_guard guard(device);
     device->SetTransform(gfx::TS_WORLD, &world);
     scene->drawing_ = true;
     if (const gfx::HRESULT hr = scene->restore(device); gfx::Failed(hr)) report(scene, "restore", hr);

@@ -15,19 +15,38 @@ live_video& live() {
 live_video::live_video() = default;
 live_video::~live_video() = default;
 
+void live_video::open() {
+    if (input_) return;
+    runtime& r = rt();
+    media::VideoInputOptions options;
+    options.camera = r.video.camera;
+    options.file = r.video.file;
+    input_ = media::VideoInput::Open(options);
+    if (r.debug) std::fprintf(stderr, "tavo: debug: live video from %s\n", input_->Description().c_str());
+}
+
 void live_video::poll() {
     runtime& r = rt();
     if (polled_in_frame_ == r.frame && input_) return;
     polled_in_frame_ = r.frame;
-    if (!input_) {
-        media::VideoInputOptions options;
-        options.camera = r.video.camera;
-        options.file = r.video.file;
-        input_ = media::VideoInput::Open(options);
-        if (r.debug) std::fprintf(stderr, "tavo: debug: live video from %s\n", input_->Description().c_str());
-    }
+    open();
     if (input_->Latest(frame_)) have_frame_ = true;
 }
+
+void live_video::feed(dxscene* scene, bool scene_ready) {
+    if (feed_ && feed_->scene() != scene) stop_feed();
+    if (!scene) return;
+    if (!feed_) {
+        // The input delivers every frame at the size its options give.
+        const media::VideoInputOptions sizes;
+        feed_ = std::make_unique<media_feed>(scene, sizes.width, sizes.height);
+    }
+    if (!feed_->accepted()) return;
+    open();
+    feed_->supply(input_.get(), scene_ready);
+}
+
+void live_video::stop_feed() { feed_.reset(); }
 
 const media::VideoFrame* live_video::frame() {
     poll();
@@ -75,13 +94,14 @@ gfx::BaseTexture* live_video::texture(gfx::Device* device) {
 }
 
 void live_video::release_texture() {
+    stop_feed();
     texture_.Reset();
     device_ = nullptr;
     uploaded_ = 0;
 }
 
 void live_video::close() {
-    release_texture();
+    release_texture();  // the feed first: it reads the input
     input_.reset();
     have_frame_ = false;
     frame_ = {};

@@ -1,0 +1,13 @@
+#include "menu_present.h"
+
+#include "menu_settings.h"
+
+text_table menu_present::table = {};
+
+menu_present::menu_present() {
+    tavo_menu::set_up(*this, table, {.title = "presentations", .lines = 2, .selection = 1, .framed = false});
+
+    table[1][1] = "VEZ Perspectives 2004";
+    _scenes[1] = nullptr;  // an option lecture built with "lecture=vez"
+    _count = slots;
+}

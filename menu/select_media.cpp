@@ -1,0 +1,20 @@
+#include "select_media.h"
+
+#include "host/video.h"
+#include "menu_settings.h"
+#include "new_or_null.h"
+
+text_table select_media::table = {};
+
+select_media::select_media() {
+    tavo_menu::set_up(*this, table, {.title = "I/O", .lines = 4, .selection = 2, .framed = false});
+
+    // Slot 1 has no label: the demo lecture is there without being offered.
+    _scenes[1] = nullptr;  // a new demo lecture
+    table[1][2] = "vision";
+    dxscene* const marker = nullptr;  // a new marker-tracking object
+    _scenes[2] = tavo_menu::new_or_null<video>(marker);
+    _skip[10] = 1;
+}
+
+select_media::HRESULT select_media::compose(gfx::Device*, DWORD) { return 0; }

@@ -1,0 +1,100 @@
+#include "host/texture_loader.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <system_error>
+
+#include "host/loc.h"
+#include "picture_file.h"
+#include "texture_cache.h"
+
+namespace host {
+
+namespace detail {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct texture_cache {
+    std::mutex lock;
+    // Keyed by device, then by the file's canonical path, so every spelling of one file
+    // (and links to it) finds the same texture.
+    std::map<gfx::Device*, std::map<std::string, gfx::Ref<gfx::Texture>>> textures;
+};
+
+texture_cache& cache() {
+    static texture_cache c;
+    return c;
+}
+
+}  // namespace
+
+gfx::HRESULT cached_texture(gfx::Device* device, const std::string& file, gfx::Ref<gfx::Texture>* out, std::string* why) {
+    std::error_code ec;
+    if (file.empty() || !fs::is_regular_file(file, ec)) {
+        *why = "no such file";
+        return gfx::E_FILE_NOT_FOUND;
+    }
+    std::string key = fs::canonical(file, ec).string();
+    if (ec) key = file;
+
+    texture_cache& c = cache();
+    const std::scoped_lock hold(c.lock);
+    auto& textures = c.textures[device];
+    if (const auto found = textures.find(key); found != textures.end()) {
+        *out = found->second;
+        return gfx::S_OK;
+    }
+    gfx::Ref<gfx::Texture> texture;
+    if (const gfx::HRESULT hr = read_picture_texture(device, file, &texture, why); gfx::Failed(hr)) {
+        if (textures.empty()) c.textures.erase(device);
+        return hr;
+    }
+    textures.emplace(key, texture);
+    *out = std::move(texture);
+    return gfx::S_OK;
+}
+
+}  // namespace detail
+
+gfx::HRESULT load_texture(gfx::Device* device, const char* host_path, gfx::Ref<gfx::Texture>* out) {
+    if (!device || !host_path || !out) {
+        std::fprintf(stderr, "tavo: load_texture: %s is null\n", !device ? "the device" : !host_path ? "the path" : "the output");
+        return gfx::ERR_INVALIDCALL;
+    }
+    out->Reset();
+    const auto file = map_path(host_path);
+    if (!file) {
+        std::fprintf(stderr, "tavo: load_texture: the path %s is refused (it leaves the data root)\n", host_path);
+        return gfx::E_INVALIDARG;
+    }
+    std::string why;
+    const gfx::HRESULT hr = detail::cached_texture(device, *file, out, &why);
+    if (gfx::Failed(hr)) {
+        if (*file == host_path)
+            std::fprintf(stderr, "tavo: load_texture: %s: %s\n", host_path, why.c_str());
+        else
+            std::fprintf(stderr, "tavo: load_texture: %s (%s): %s\n", host_path, file->c_str(), why.c_str());
+    }
+    return hr;
+}
+
+void release_textures(gfx::Device* device) {
+    if (!device) return;
+    detail::texture_cache& c = detail::cache();
+    // The textures go after the lock is given back: their release reaches the device.
+    std::map<std::string, gfx::Ref<gfx::Texture>> going;
+    {
+        const std::scoped_lock hold(c.lock);
+        const auto found = c.textures.find(device);
+        if (found == c.textures.end()) return;
+        going = std::move(found->second);
+        c.textures.erase(found);
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,235 @@
+#include "x_file_lists.h"
+
+#include <cctype>
+#include <charconv>
+#include <optional>
+
+namespace host::detail {
+
+namespace {
+
+constexpr std::size_t header_size = 16;  // "xof 0303txt 0032"
+
+// The tokens of the text format: braces, and words (names, numbers, quoted strings).
+// Commas and semicolons only separate, and GUIDs and comments are skipped.
+class x_tokens {
+public:
+    explicit x_tokens(std::string_view text) : text_(text), at_(header_size) {}
+
+    // The next token, or nullopt at the end of the text.
+    std::optional<std::string_view> next() {
+        skip_space();
+        if (at_ >= text_.size()) return std::nullopt;
+        const std::size_t start = at_;
+        const char c = text_[at_];
+        if (c == '{' || c == '}') {
+            ++at_;
+            return text_.substr(start, 1);
+        }
+        if (c == '"') {
+            const std::size_t end = text_.find('"', at_ + 1);
+            at_ = end == std::string_view::npos ? text_.size() : end + 1;
+            return text_.substr(start, at_ - start);
+        }
+        while (at_ < text_.size() && !separates(text_[at_])) ++at_;
+        return text_.substr(start, at_ - start);
+    }
+
+private:
+    static bool separates(char c) {
+        return std::isspace(static_cast<unsigned char>(c)) || c == ',' || c == ';' || c == '{' || c == '}' || c == '"' || c == '<' || c == '#';
+    }
+
+    void skip_space() {
+        while (at_ < text_.size()) {
+            const char c = text_[at_];
+            if (std::isspace(static_cast<unsigned char>(c)) || c == ',' || c == ';') {
+                ++at_;
+            } else if (c == '#' || text_.substr(at_, 2) == "//") {
+                const std::size_t end = text_.find('\n', at_);
+                at_ = end == std::string_view::npos ? text_.size() : end + 1;
+            } else if (c == '<') {  // a GUID
+                const std::size_t end = text_.find('>', at_);
+                at_ = end == std::string_view::npos ? text_.size() : end + 1;
+            } else {
+                break;
+            }
+        }
+    }
+
+    std::string_view text_;
+    std::size_t at_;
+};
+
+class x_reader {
+public:
+    x_reader(std::string_view text, std::vector<x_mesh_lists>* meshes, std::string* why) : tokens_(text), meshes_(meshes), why_(why) {}
+
+    // Data objects up to the end of the text (`inside` false) or of the enclosing object.
+    bool objects(bool inside, gfx::Matrix* frame) {
+        for (;;) {
+            const auto token = tokens_.next();
+            if (!token) return !inside || fail("the file ends inside an object");
+            if (*token == "}") return inside || fail("a '}' closes nothing");
+            if (*token == "{") {  // a reference to an object named elsewhere
+                if (!skip_block()) return false;
+                continue;
+            }
+            if (*token == "template") {
+                if (!open_block(nullptr) || !skip_block()) return false;
+                continue;
+            }
+            std::string name;
+            if (!open_block(&name)) return false;
+            bool ok = true;
+            if (*token == "Frame")
+                ok = frame_body();
+            else if (*token == "FrameTransformMatrix")
+                ok = matrix_body(frame);
+            else if (*token == "Mesh")
+                ok = mesh_body(std::move(name));
+            else
+                ok = skip_block();
+            if (!ok) return false;
+        }
+    }
+
+private:
+    bool fail(std::string message) {
+        *why_ = std::move(message);
+        return false;
+    }
+
+    // After an object's type: its optional name, then '{'.
+    bool open_block(std::string* name) {
+        auto token = tokens_.next();
+        if (token && *token != "{" && *token != "}") {
+            if (name) *name = std::string(*token);
+            token = tokens_.next();
+        }
+        return (token && *token == "{") || fail("expected '{' after an object's name");
+    }
+
+    // Everything up to the '}' that closes the block just opened.
+    bool skip_block() {
+        for (int depth = 1; depth > 0;) {
+            const auto token = tokens_.next();
+            if (!token) return fail("the file ends inside an object");
+            if (*token == "{") ++depth;
+            if (*token == "}") --depth;
+        }
+        return true;
+    }
+
+    template <class T>
+    bool number(T* value, const char* what) {
+        const auto token = tokens_.next();
+        if (!token) return fail(std::string("the file ends before ") + what);
+        const char* first = token->data();
+        const char* last = first + token->size();
+        if (first != last && *first == '+') ++first;
+        const auto [end, error] = std::from_chars(first, last, *value);
+        if (error != std::errc() || end != last) return fail(std::string("expected ") + what + ", found '" + std::string(*token) + "'");
+        return true;
+    }
+
+    bool frame_body() {
+        const std::size_t first_mesh = meshes_->size();
+        gfx::Matrix local(1.0f);
+        if (!objects(true, &local)) return false;
+        // Row vectors: the inner frames' transforms come first, this frame's after them.
+        for (std::size_t m = first_mesh; m < meshes_->size(); ++m) (*meshes_)[m].transform = gfx::MatrixMultiply((*meshes_)[m].transform, local);
+        return true;
+    }
+
+    bool matrix_body(gfx::Matrix* frame) {
+        gfx::Matrix m(1.0f);  // row by row, as the device stores it
+        for (int i = 0; i < 16; ++i)
+            if (!number(&m[i / 4][i % 4], "a number of the frame's matrix")) return false;
+        if (frame) *frame = m;
+        return skip_block();
+    }
+
+    bool mesh_body(std::string name) {
+        x_mesh_lists mesh;
+        mesh.name = std::move(name);
+        const std::string what = mesh.name.empty() ? "a mesh" : "the mesh " + mesh.name;
+        std::uint32_t vertices = 0, faces = 0;
+        if (!number(&vertices, "the vertex count")) return false;
+        mesh.positions.resize(vertices);
+        for (gfx::Vec3& p : mesh.positions)
+            if (!number(&p.x, "a vertex") || !number(&p.y, "a vertex") || !number(&p.z, "a vertex")) return false;
+        if (!number(&faces, "the face count")) return false;
+        mesh.faces.resize(faces);
+        for (std::size_t f = 0; f < faces; ++f) {
+            std::uint32_t corners = 0;
+            if (!number(&corners, "a face's corner count")) return false;
+            if (corners < 3) return fail(what + ": face " + std::to_string(f) + " has fewer than 3 corners");
+            mesh.faces[f].resize(corners);
+            for (std::uint32_t& index : mesh.faces[f]) {
+                if (!number(&index, "a face's vertex index")) return false;
+                if (index >= vertices) return fail(what + ": face " + std::to_string(f) + " names vertex " + std::to_string(index) + " of " + std::to_string(vertices));
+            }
+        }
+        for (;;) {
+            const auto token = tokens_.next();
+            if (!token) return fail(what + " is not closed");
+            if (*token == "}") break;
+            if (*token == "{") {
+                if (!skip_block()) return false;
+                continue;
+            }
+            const bool materials = *token == "MeshMaterialList";
+            if (*token == "MeshNormals") mesh.has_normals = true;
+            if (!open_block(nullptr)) return false;
+            if (materials && !material_list(&mesh, what)) return false;
+            if (!skip_block()) return false;
+        }
+        meshes_->push_back(std::move(mesh));
+        return true;
+    }
+
+    bool material_list(x_mesh_lists* mesh, const std::string& what) {
+        std::uint32_t count = 0, indices = 0;
+        if (!number(&count, "the material count") || !number(&indices, "the count of face materials")) return false;
+        const std::size_t faces = mesh->faces.size();
+        if (indices != faces && indices != 1)
+            return fail(what + ": " + std::to_string(indices) + " face materials for " + std::to_string(faces) + " faces");
+        std::vector<std::uint32_t> list(indices);
+        for (std::uint32_t& m : list) {
+            if (!number(&m, "a face's material")) return false;
+            if (m >= count) return fail(what + ": material " + std::to_string(m) + " of " + std::to_string(count));
+        }
+        if (indices == 1) list.assign(faces, list.front());  // one material for every face
+        mesh->material_count = count;
+        mesh->face_materials = std::move(list);
+        return true;
+    }
+
+    x_tokens tokens_;
+    std::vector<x_mesh_lists>* meshes_;
+    std::string* why_;
+};
+
+}  // namespace
+
+bool is_text_x_file(std::string_view text, std::string* why) {
+    if (text.size() < header_size || text.substr(0, 4) != "xof ") {
+        *why = "not a .x file (no \"xof\" header)";
+        return false;
+    }
+    if (text.substr(8, 4) != "txt ") {
+        *why = "a binary or compressed .x file; only text .x files are read (save it as text)";
+        return false;
+    }
+    return true;
+}
+
+bool read_x_mesh_lists(std::string_view text, std::vector<x_mesh_lists>* meshes, std::string* why) {
+    meshes->clear();
+    if (!is_text_x_file(text, why)) return false;
+    x_reader reader(text, meshes, why);
+    return reader.objects(false, nullptr);
+}
+
+}  // namespace host::detail
