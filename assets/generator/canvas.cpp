@@ -21,13 +21,6 @@ std::size_t Canvas::Index(int x, int y) const {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
 }
 
-Canvas Canvas::HalfTurned() const {
-    Canvas turned(width_, height_);
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) turned.At(width_ - 1 - x, height_ - 1 - y) = At(x, y);
-    return turned;
-}
-
 void Canvas::Save(const std::string& path) const {
     // SaveTexture writes the rows in memory order under TGA's bottom-up origin. Handing it
     // the bottom row first makes the file a standard upright TGA, which the reader (it flips

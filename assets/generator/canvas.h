@@ -25,8 +25,6 @@ public:
     // Writes a 24-bit TGA that shows the right way up in any viewer and that the demo's
     // LoadTexture reads back with row 0 on top. Throws CException when it can't.
     void Save(const std::string& path) const;
-    // The picture turned half a turn.
-    Canvas HalfTurned() const;
 
 private:
     std::size_t Index(int x, int y) const;

@@ -17,8 +17,7 @@ int main(int argc, char** argv) {
     try {
         std::filesystem::create_directories(dir);
         for (const auto& file : assets::kPictureFiles) {
-            const assets::Canvas picture = file.draw();
-            (file.surface ? picture.HalfTurned() : picture).Save((dir / file.name).string());
+            file.draw().Save((dir / file.name).string());
         }
     } catch (const CException& e) {
         std::cerr << "plink-assets: " << e.Message() << '\n';

@@ -19,21 +19,19 @@ Canvas DrawGridRelief();
 // 256 x 256. A coloured plate whose gray levels are its own relief.
 Canvas DrawZentrax();
 
+// Every picture is stored upright, as any viewer shows it and as the demo lays it on the
+// surface; the drop and the splash are drawn in the drop's own frame.
 struct PictureFile {
     std::string_view name;
     Canvas (*draw)();
-    // Surface pictures are stored half a turn round: the demo's camera looks at the surface
-    // from +z with y up, which puts u = 0 on the right and v = 0 at the bottom, and so shows
-    // them upright. The drop and the splash are drawn in the drop's own frame.
-    bool surface;
 };
 
 inline constexpr std::array<PictureFile, 5> kPictureFiles{{
-    {"drop.tga", DrawDrop, false},
-    {"splash.tga", DrawSplash, false},
-    {"grid.tga", DrawGrid, true},
-    {"grid_relief.tga", DrawGridRelief, true},
-    {"zentrax2.tga", DrawZentrax, true},
+    {"drop.tga", DrawDrop},
+    {"splash.tga", DrawSplash},
+    {"grid.tga", DrawGrid},
+    {"grid_relief.tga", DrawGridRelief},
+    {"zentrax2.tga", DrawZentrax},
 }};
 
 }  // namespace assets

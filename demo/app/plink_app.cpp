@@ -19,6 +19,12 @@ CPlinkApp::CPlinkApp() {
     m_pFont = std::make_unique<framework::Font>("Arial", 12, framework::FONT_BOLD);
     m_pAnimation = std::make_unique<plink::Shower>(*this, m_Random);
     m_Recorder.SetCodecChooser(std::make_unique<DialogCodecChooser>(*this));
+    // A cancelled encoder choice or a failed movie ends the recording: the check mark and
+    // the status text show that nothing is being recorded.
+    m_Recorder.SetFailureHandler([this] {
+        m_bRecording = false;
+        UpdateMenu();
+    });
     SetMenu(PlinkMenu());
     SetAccelerators(PlinkAccelerators());
 }

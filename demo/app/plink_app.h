@@ -6,7 +6,8 @@
 //   plink_commands.cpp  menu, accelerators, typed keys, message hook
 //   plink_maps.cpp      offset maps, wet-areas target, the animation's requests
 //   plink_programs.cpp  the four drawing programs and their parameters
-//   plink_render.cpp    the frame: wet-areas pass, surface passes, status text
+//   plink_render.cpp    the frame: wet-areas pass, surface passes
+//   plink_status.cpp    the status text and the key help
 #pragma once
 
 #include <array>
@@ -23,6 +24,7 @@
 #include "framework/font.h"
 #include "gfx/device.h"
 #include "offset_maps.h"
+#include "plink_status.h"
 #include "plink_vertex.h"
 #include "random_source.h"
 
@@ -76,6 +78,8 @@ public:
     gfx::Texture* WetAreasTexture() const { return m_pWetAreasTexture; }
     gfx::Texture* OffsetTexture(int layer) const { return m_pOffsetTextures[static_cast<std::size_t>(layer)]; }
     plink::AviRecorder& Recorder() { return m_Recorder; }
+    // What the status text shows now and where, laid out for the back buffer's size.
+    std::vector<plink::StatusPiece> StatusText() const;
 
 protected:
     gfx::HRESULT ConfirmDevice(const gfx::Caps* caps, gfx::DWORD behavior, gfx::Format adapterFormat,
@@ -98,6 +102,9 @@ private:
     template <class Animation>
     void SwitchAnimation();
 
+    // plink_status.cpp
+    void RenderStatus();
+
     // plink_maps.cpp
     void CreateMaps();
     gfx::HRESULT CreateOffsetMap();
@@ -113,10 +120,9 @@ private:
     void LoadSurfaceTextures(const char* picture, const char* relief, double scale);
     void RenderWetAreasPass();
     void RenderWetAreas();
-    void WetAreasTimesFactor(gfx::Device& device);
+    void WetAreasTimesFactor(gfx::Device& device, gfx::DWORD filter);
     bool RenderSurface();  // false when the scene could not begin
     void DrawObject();
-    void RenderStatus();
     void GrabFrame();
     void SaveScreenshot();
     [[noreturn]] static void GrabFailed(plink::GrabFailure failure);

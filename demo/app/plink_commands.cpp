@@ -30,7 +30,9 @@ HRESULT CPlinkApp::MsgProc(SDL_Window* window, const framework::Message& message
         if (message.key != 'O' && message.key != 'P' && message.key != 'R') framework::ReleaseCapture();
         break;
     case MessageType::Char:
+        // Keys change checked states too ('n', 'r'): the marks follow at once.
         OnChar(message.character);
+        UpdateMenu();
         break;
     case MessageType::Command:
         OnCommand(message.command & 0xFFFF);
@@ -57,7 +59,7 @@ void CPlinkApp::ToggleRecording(bool resetBeforeStart) {
     m_bRecording = true;
     if (resetBeforeStart) m_pAnimation->Reset();
     // The movie is always the creation size, whatever the window is now.
-    m_Recorder.Start(m_ClientArea, 400, 300, "capture.avi");
+    if (!m_Recorder.Start(m_ClientArea, 400, 300, "capture.avi")) m_bRecording = false;
     if (!resetBeforeStart) m_pAnimation->Reset();
 }
 

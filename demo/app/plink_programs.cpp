@@ -4,10 +4,10 @@
 
 namespace {
 
-void LinearFilters(gfx::Device& device, gfx::ProgramParam p) {
+void LinearFilters(gfx::Device& device, gfx::ProgramParam p, gfx::DWORD mipFilter = gfx::TEXF_LINEAR) {
     device.SetProgramSamplerState(p, gfx::SAMP_MINFILTER, gfx::TEXF_LINEAR);
     device.SetProgramSamplerState(p, gfx::SAMP_MAGFILTER, gfx::TEXF_LINEAR);
-    device.SetProgramSamplerState(p, gfx::SAMP_MIPFILTER, gfx::TEXF_LINEAR);
+    device.SetProgramSamplerState(p, gfx::SAMP_MIPFILTER, mipFilter);
 }
 
 // A program from a file; null when it cannot be read, compiled or loaded.
@@ -63,8 +63,12 @@ void CPlinkApp::CreatePrograms() {
         m_SurfaceColorMap = m_SurfaceProgram->GetParameter("ColorMap");
         m_NrmsMap = m_SurfaceProgram->GetParameter("NrmsMap");
         m_WetAreas = m_SurfaceProgram->GetParameter("WetAreas");
+        // The surface is seen larger than its pictures on all but the smallest windows.
+        LinearFilters(device, m_SurfaceColorMap);
         LinearFilters(device, m_NrmsMap);
-        LinearFilters(device, m_WetAreas);
+        // The program smooths the wet-areas image itself, over four texels, with four
+        // bilinear taps of its full-size level: no level of detail to work out per tap.
+        LinearFilters(device, m_WetAreas, gfx::TEXF_NONE);
     } else {
         framework::MessageBox("Fragment program compile error (surface)", "FP Error");
     }

@@ -1,6 +1,5 @@
-// One frame of the demo: the animation step, the wet-areas pass, the surface passes and
-// the status text; and the textures those passes draw with.
-#include <cstdarg>
+// One frame of the demo: the animation step, the wet-areas pass, the surface passes (the
+// status text is plink_status.cpp's); and the textures those passes draw with.
 #include <cstdio>
 
 #include "framework/message_box.h"
@@ -18,16 +17,6 @@ public:
 };
 
 void Error(const std::string& text) { framework::MessageBox(text, "Error"); }
-
-// The status line's fields, as printf formats them (the formats are checked at each call).
-[[gnu::format(printf, 1, 2)]] std::string Printf(const char* format, ...) {
-    char buffer[128];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
 
 }  // namespace
 
@@ -85,9 +74,12 @@ void CPlinkApp::RenderWetAreasPass() {
     if (pBackBuffer.Reset() != 0) Error("pBackBuffer->Release()");
 }
 
-// Stage 0 shows the wet-areas image times the texture factor (the fade factor).
-void CPlinkApp::WetAreasTimesFactor(gfx::Device& device) {
+// Stage 0 shows the wet-areas image times the texture factor (the fade factor), read with
+// `filter`: the fade copies texel for texel (point), the view of it magnifies (linear).
+void CPlinkApp::WetAreasTimesFactor(gfx::Device& device, gfx::DWORD filter) {
     device.SetTexture(0, m_pWetAreasTexture);
+    device.SetSamplerState(0, gfx::SAMP_MINFILTER, filter);
+    device.SetSamplerState(0, gfx::SAMP_MAGFILTER, filter);
     device.SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_MODULATE);
     device.SetTextureStageState(0, gfx::TSS_COLORARG1, gfx::TA_TEXTURE);
     device.SetTextureStageState(0, gfx::TSS_COLORARG2, gfx::TA_TFACTOR);
@@ -122,7 +114,7 @@ void CPlinkApp::RenderWetAreas() {
         // Fade: every pixel becomes its previous value times the fade factor.
         device.SetVertexProgram(nullptr);
         device.SetFragmentProgram(nullptr);
-        WetAreasTimesFactor(device);
+        WetAreasTimesFactor(device, gfx::TEXF_POINT);
         if (m_pQuad) m_pQuad->Draw(device);
 
         if (m_bSplash) {
@@ -196,7 +188,7 @@ bool CPlinkApp::RenderSurface() {
         DrawObject();
     } else if (m_bShowWetAreas) {
         device.SetFragmentProgram(nullptr);
-        WetAreasTimesFactor(device);
+        WetAreasTimesFactor(device, gfx::TEXF_LINEAR);
         DrawObject();
     } else {
         if (m_SurfaceProgram) {
@@ -224,28 +216,6 @@ bool CPlinkApp::RenderSurface() {
         device.SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
     }
     return true;
-}
-
-void CPlinkApp::RenderStatus() {
-    constexpr gfx::Color Yellow = 0xFFFFFF00, Red = 0xFFFF0000, Black = 0xFF000000;
-    framework::Font& font = *m_pFont;
-    font.DrawText(2, 0, Yellow, m_strFrameStats);
-    int total = 0;
-    for (int i = 0; i < plink::LayerCount; ++i) {
-        const int count = m_Maps.Empty() ? 0 : m_Maps.DropCount(i);
-        total += count;
-        font.DrawText(static_cast<float>(40 * i + 2), 20, Yellow, Printf("%2d,", count));
-    }
-    font.DrawText(162, 20, Yellow, Printf("(%3d drops)", total));
-    font.DrawText(282, 20, Red, Printf("%3d lost", m_pAnimation->Lost()));
-    font.DrawText(362, 20, Red, Printf("%3d merged", m_pAnimation->Merged()));
-    font.DrawText(462, 20, Red, Printf("mag=%f", static_cast<double>(m_fMagCoeff)));
-    if (m_bHelp) {
-        font.DrawText(2, 60, Black, "Keyboard controls:");
-        font.DrawText(20, 80, Black, "'o' 'p' zoom in/out\n't' 'y' change magnification factor\n");
-    } else {
-        font.DrawText(2, 60, Black, "Press F1 for help");
-    }
 }
 
 void CPlinkApp::GrabFailed(plink::GrabFailure failure) {

@@ -51,8 +51,10 @@ std::vector<PLINKVERTEX> Cylinder::Vertices() {
             const float y = Height * static_cast<float>(f) / Rings - Height / 2;
             const double u = -2.0 * std::numbers::pi * double{Radius} * g / (double{Height} * Sectors);
             const float v = static_cast<float>(f) / Rings;
-            // binormal = tangent x normal = (0, 1, 0)
-            vertices[static_cast<std::size_t>(e * f + g)] = {Radius * c, y, Radius * s, c, 0, s, static_cast<float>(u), v, -s, 0, c, 0, 1, 0};
+            // u falls as the angle grows, so the tangent, which points where u grows (as on the
+            // plate: the programs read the relief and the drops in that frame), is (sin, 0, -cos);
+            // the binormal points where v grows, (0, 1, 0) = normal x tangent.
+            vertices[static_cast<std::size_t>(e * f + g)] = {Radius * c, y, Radius * s, c, 0, s, static_cast<float>(u), v, s, 0, -c, 0, 1, 0};
         }
     }
     return vertices;

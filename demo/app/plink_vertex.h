@@ -19,7 +19,7 @@ static_assert(sizeof(PLINKVERTEX) == 56);
 
 constexpr gfx::DWORD PLINK_FVF = gfx::FVF_XYZ | gfx::FVF_NORMAL | gfx::FVF_TEX4;
 
-// A flat quad from (-1, -1) to (1, 1) in the z = 0 plane, facing -z toward the camera.
+// A flat quad from (-1, -1) to (1, 1) in the z = 0 plane, facing +z toward the camera.
 class Quad {
 public:
     static std::vector<PLINKVERTEX> Vertices();

@@ -2,13 +2,21 @@
 // what lands in "capture.avi" and "screencap.bmp".
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <vector>
 
 #include "demo_fixture.h"
+#include "framework/device_factory.h"
+#include "media/codec_chooser.h"
+#include "media/encoder_info.h"
 #include "movie_probe.h"
 #include "plink_gl_fixture.h"
 #include "plink_menu.h"
@@ -122,6 +130,83 @@ TEST(PlinkCapture, ApostropheWritesTheClientAreaAsA32BitBitmap) {
             }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// A key pressed and released at once, from SDL's timer thread while the demo waits in its
+// encoder dialog.
+Uint32 TapKey(Uint32, void* key) {
+    SDL_Event event{};
+    event.key.keysym.sym = static_cast<SDL_Keycode>(reinterpret_cast<std::intptr_t>(key));
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&event);
+    }
+    return 0;
+}
+std::atomic<bool> g_watchdogFired{false};
+Uint32 Watchdog(Uint32, void*) {
+    g_watchdogFired = true;
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+    return 0;
+}
+
+std::set<std::string> Listing() {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The demo on a window someone sits at: the encoder is asked for in the dialog. Escape
+// there leaves an older movie exactly as it was and the recording off; Return records with
+// the encoder the dialog names, the preferred one.
+TEST(PlinkCapture, TheEncoderDialogAnswersEscapeAndReturn) {
+    DemoDirectory dir;
+    const std::vector<std::uint8_t> older = {'R', 'I', 'F', 'F', 0, 1, 2, 3, 0xFF, 0x7F, 'o', 'l', 'd'};
+    {
+        std::ofstream out("capture.avi", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(older.data()), static_cast<std::streamsize>(older.size()));
+    }
+    const std::set<std::string> files = Listing();
+    CPlinkApp app;
+    app.SetDeviceFactory(framework::MakeGlDeviceFactory());
+    framework::RunOptions options;
+    options.fixedStep = 1.0 / 60.0;
+    ASSERT_EQ(app.Create(options), gfx::S_OK);
+    ASSERT_TRUE(app.CanAsk());
+    app.RunFrames(1);
+    SDL_InitSubSystem(SDL_INIT_TIMER);
+
+    const auto answerWith = [&app](SDL_Keycode key) {
+        g_watchdogFired = false;
+        SDL_AddTimer(500, TapKey, reinterpret_cast<void*>(static_cast<std::intptr_t>(key)));
+        const SDL_TimerID watchdog = SDL_AddTimer(15000, Watchdog, nullptr);
+        app.SendMessage(framework::Message::Char(U'r'));
+        app.RunFrames(1);  // the first recorded frame asks, and waits for the key
+        SDL_RemoveTimer(watchdog);
+        EXPECT_FALSE(g_watchdogFired) << "the dialog ended by its key";
+    };
+
+    answerWith(SDLK_ESCAPE);
+    EXPECT_EQ(ReadFile("capture.avi"), older);
+    EXPECT_EQ(Listing(), files);
+    EXPECT_FALSE(app.Recording());
+    EXPECT_FALSE(app.IsMenuItemChecked(plink_commands::Record));
+
+    answerWith(SDLK_RETURN);
+    EXPECT_TRUE(app.Recording());
+    app.RunFrames(2);
+    app.SendMessage(framework::Message::Char(U'r'));
+    const std::optional<media::testing::MovieFacts> facts = media::testing::ProbeMovie("capture.avi");
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->framesRead, 3);
+    const std::vector<media::EncoderInfo> encoders = media::ListAviEncoders();
+    EXPECT_EQ(std::optional(facts->codec), media::DefaultCodecChooser().Choose(encoders));
+    EXPECT_EQ(Listing(), files);
+    app.Cleanup();
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 //
 //   cd build/demo-data && ../../scripts/with-display.sh ../demo/app/tests/plink_shots ../../docs/images
 //
-// Writes OUTDIR/rain-fall.png, shower.png, splatch.png and cylinder.png (400 x 300).
+// Writes OUTDIR/rain-fall.png, shower.png, splatch.png, cylinder.png and zentrax2.png
+// (400 x 300), and shower-large.png (1200 x 900).
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -22,6 +23,8 @@ struct Shot {
     const char* file;
     std::initializer_list<unsigned> commands;
     int frames;
+    // A window larger than the demo's own 400 x 300, to show how the surface magnifies.
+    unsigned width = 0, height = 0;
 };
 
 int Take(const Shot& shot, const std::filesystem::path& dir) {
@@ -33,6 +36,7 @@ int Take(const Shot& shot, const std::filesystem::path& dir) {
     options.fixedStep = 1.0 / 33.0;
     options.screenshot = (dir / shot.file).string();
     if (gfx::Failed(app.Create(options))) return 1;
+    if (shot.width != 0 && gfx::Failed(app.Resize(shot.width, shot.height))) return 1;
     app.SendMessage(framework::Message::Char(U'h'));  // the status line's fps means nothing here
     for (unsigned command : shot.commands) app.SendMessage(framework::Message::Command(command));
     app.Run();
@@ -55,6 +59,7 @@ int main(int argc, char** argv) {
         {"splatch.png", {cmd::Splatch}, 200},
         {"cylinder.png", {cmd::Shower, cmd::ChangeObject}, 400},
         {"zentrax2.png", {cmd::Shower, cmd::NextTexture}, 200},
+        {"shower-large.png", {cmd::Shower}, 400, 1200, 900},
     };
     int failures = 0;
     try {

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <utility>
 
+#include "capture/replacement_file.h"
 #include "media/encoder_info.h"
 #include "media/movie_writer.h"
 
@@ -43,6 +44,8 @@ bool AviRecorder::Start(ClientAreaSource window, int width, int height, std::str
 
 bool AviRecorder::Fail() {
     ok_ = false;
+    CloseMovie();
+    if (onFailure_) onFailure_();
     return false;
 }
 
@@ -69,7 +72,7 @@ bool AviRecorder::AddFrame() {
 
     const media::MovieStatus written = movie_->WriteFrame(frame.pixels);
     if (!written.Ok()) {
-        log_ << "AVIStreamWrite failed.\n" << "[ERROR] " << written.message << '\n' << std::flush;
+        log_ << "AVIStreamWrite failed.\n" << "[ERROR] " << ForUser(written.message) << '\n' << std::flush;
         return Fail();
     }
     ++frameCount_;
@@ -79,10 +82,12 @@ bool AviRecorder::AddFrame() {
 
 bool AviRecorder::OpenMovie() {
     CloseMovie();
-    movie_ = std::make_unique<media::MovieWriter>();
-    const media::MovieStatus opened = movie_->Open(fileName_, width_, height_);
-    if (!opened.Ok()) {
-        log_ << "[ERROR] " << opened.message << '\n' << std::flush;
+    // The temporary file is made before anyone is asked, so that a directory that cannot
+    // take the movie fails at once; it is not the movie's file, which stays untouched.
+    std::string error;
+    file_ = ReplacementFile::Create(fileName_, &error);
+    if (file_ == nullptr) {
+        log_ << "[ERROR] " << error << '\n' << std::flush;
         return false;
     }
 
@@ -93,11 +98,17 @@ bool AviRecorder::OpenMovie() {
         return false;
     }
 
+    movie_ = std::make_unique<media::MovieWriter>();
+    const media::MovieStatus opened = movie_->Open(file_->WritePath().string(), width_, height_);
+    if (!opened.Ok()) {
+        log_ << "[ERROR] " << ForUser(opened.message) << '\n' << std::flush;
+        return false;
+    }
     const media::MovieStatus started = movie_->StartEncoder(*encoder);
     if (!started.Ok()) {
         log_ << (started.failed == media::MovieStage::Format ? "AVIStreamSetFormat failed.\n"
                                                              : "AVIMakeCompressedStream failed.\n")
-             << "[ERROR] " << started.message << '\n'
+             << "[ERROR] " << ForUser(started.message) << '\n'
              << std::flush;
         return false;
     }
@@ -110,10 +121,32 @@ void AviRecorder::Stop() {
 }
 
 void AviRecorder::CloseMovie() {
-    if (movie_ == nullptr) return;
-    const media::MovieStatus closed = movie_->Close();
-    if (!closed.Ok()) log_ << "[ERROR] " << closed.message << '\n' << std::flush;
-    movie_.reset();
+    media::MovieStatus closed;
+    int written = 0;
+    if (movie_ != nullptr) {
+        closed = movie_->Close();
+        written = movie_->FramesWritten();
+        movie_.reset();
+        if (!closed.Ok()) log_ << "[ERROR] " << ForUser(closed.message) << '\n' << std::flush;
+    }
+    if (file_ == nullptr) return;
+    // Only a finished movie with frames in it replaces the file.
+    if (closed.Ok() && written > 0) {
+        std::string error;
+        if (!file_->Commit(&error)) log_ << "[ERROR] " << error << '\n' << std::flush;
+    } else {
+        file_->Discard();
+        if (written > 0 && !file_->WritesDirectly())
+            log_ << "[ERROR] " << fileName_ << " left as it was: the new movie could not be finished\n" << std::flush;
+    }
+    file_.reset();
+}
+
+std::string AviRecorder::ForUser(const std::string& message) const {
+    if (file_ == nullptr || file_->WritesDirectly()) return message;
+    const std::string written = file_->WritePath().string();
+    if (message.rfind(written, 0) != 0) return message;
+    return fileName_ + message.substr(written.size());
 }
 
 }  // namespace plink

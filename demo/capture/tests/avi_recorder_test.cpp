@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "capture_fixtures.h"
@@ -78,10 +79,12 @@ TEST_F(AviRecorderTest, AsksForTheCodecOnceAtTheFirstFrameNotAtStart) {
     ASSERT_TRUE(recorder_.AddFrame());
     EXPECT_EQ(chooser_.calls, 1);
     EXPECT_NE(std::find(chooser_.offered.begin(), chooser_.offered.end(), "rawvideo"), chooser_.offered.end());
-    EXPECT_TRUE(std::filesystem::exists("capture.avi"));
+    EXPECT_FALSE(std::filesystem::exists("capture.avi")) << "the movie takes its name when it is finished";
 
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(recorder_.AddFrame());
     EXPECT_EQ(chooser_.calls, 1);
+    recorder_.Stop();
+    EXPECT_EQ(FramesIn("capture.avi"), 4);
 }
 
 TEST_F(AviRecorderTest, CancelledCodecChoiceWritesNothingUntilTheNextStart) {
@@ -207,7 +210,9 @@ TEST_F(AviRecorderTest, AFileThatCannotBeCreatedFailsBeforeTheCodecIsAsked) {
     EXPECT_FALSE(recorder_.AddFrame());
     EXPECT_FALSE(recorder_.Ok());
     EXPECT_EQ(chooser_.calls, 0);
-    EXPECT_NE(Log().find("[ERROR] no/such/dir/capture.avi: avio_open failed"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("[ERROR] no/such/dir/capture.avi: cannot create a file in no/such/dir: No such file"),
+              std::string::npos)
+        << Log();
 }
 
 TEST_F(AviRecorderTest, FileNamesOfMoreThan63CharactersAreRefused) {
@@ -236,6 +241,92 @@ TEST_F(AviRecorderTest, StartingAgainWithoutStopFinishesTheOpenMovie) {
     ASSERT_TRUE(recorder_.Start(window_.Source(), 32, 24, "second.avi"));
     EXPECT_FALSE(recorder_.MovieOpen());
     EXPECT_EQ(FramesIn("first.avi"), 2);
+}
+
+std::string ReadBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> Listing() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Bytes no movie writer would produce, zeros included.
+std::string OlderMovie() {
+    std::string bytes(5000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+    return bytes;
+}
+
+TEST_F(AviRecorderTest, AnOlderMovieStaysByteForByteUntilTheNewOneIsFinished) {
+    { std::ofstream("capture.avi", std::ios::binary) << OlderMovie(); }
+    ASSERT_TRUE(recorder_.Start(window_.Source(), 32, 24, "capture.avi"));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(recorder_.AddFrame());
+    EXPECT_EQ(ReadBytes("capture.avi"), OlderMovie());
+    const std::vector<std::string> during = Listing();
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_EQ(during[1].rfind("capture.avi.", 0), 0u) << "the new movie is beside the old one: " << during[1];
+
+    recorder_.Stop();
+    EXPECT_EQ(FramesIn("capture.avi"), 3);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"capture.avi"});
+}
+
+TEST_F(AviRecorderTest, ACancelledChoiceOrAFailedSetUpLeavesAnOlderMovieByteForByte) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> answer;
+    };
+    for (const Case& c : {Case{"cancelled", std::nullopt}, Case{"unknown encoder", "no-such-encoder"}}) {
+        SCOPED_TRACE(c.what);
+        { std::ofstream("capture.avi", std::ios::binary) << OlderMovie(); }
+        int failures = 0;
+        recorder_.SetFailureHandler([&failures] { ++failures; });
+        chooser_.answer = c.answer;
+        ASSERT_TRUE(recorder_.Start(window_.Source(), 32, 24, "capture.avi"));
+        EXPECT_FALSE(recorder_.AddFrame());
+        EXPECT_EQ(failures, 1);
+        EXPECT_EQ(ReadBytes("capture.avi"), OlderMovie());
+        EXPECT_EQ(Listing(), std::vector<std::string>{"capture.avi"}) << "nothing left behind";
+        recorder_.Stop();
+        EXPECT_EQ(ReadBytes("capture.avi"), OlderMovie());
+    }
+}
+
+// A failure finishes what was written at once and tells the owner, once, that the
+// recording has stopped; stopping on purpose is no failure.
+TEST_F(AviRecorderTest, AFailureFinishesTheMovieSoFarAndIsReportedOnce) {
+    int failures = 0;
+    recorder_.SetFailureHandler([&failures] { ++failures; });
+    ASSERT_TRUE(recorder_.Start(window_.Source(), 32, 24, "capture.avi"));
+    ASSERT_TRUE(recorder_.AddFrame());
+    recorder_.Stop();
+    EXPECT_EQ(failures, 0);
+
+    window_.grabs = 0;
+    window_.resizeAtGrab = 3;
+    window_.resizedTo = {20, 24};
+    ASSERT_TRUE(recorder_.Start(window_.Source(), 32, 24, "second.avi"));
+    EXPECT_TRUE(recorder_.AddFrame());
+    EXPECT_TRUE(recorder_.AddFrame());
+    EXPECT_FALSE(recorder_.AddFrame());
+    EXPECT_EQ(failures, 1);
+    EXPECT_FALSE(recorder_.MovieOpen());
+    EXPECT_EQ(FramesIn("second.avi"), 2) << "finished at the failure, not only at Stop";
+    EXPECT_FALSE(recorder_.AddFrame());
+    EXPECT_EQ(failures, 1);
+
+    window_.resizeAtGrab = 0;
+    window_.failure = GrabFailure::CopyFailed;
+    ASSERT_TRUE(recorder_.Start(window_.Source(), 32, 24, "third.avi"));
+    EXPECT_FALSE(recorder_.AddFrame());
+    EXPECT_EQ(failures, 2);
 }
 
 TEST(AviRecorderLifetimeTest, DestroyingTheRecorderFinishesTheMovie) {

@@ -1,8 +1,19 @@
 #include "binary_file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <vector>
 
-BinaryFile::BinaryFile(const std::string& path, const char* mode) : file_(std::fopen(path.c_str(), mode)) {}
+BinaryFile::BinaryFile(const std::string& path, const char* mode) : file_(std::fopen(path.c_str(), mode)) {
+    // A directory opens for reading on this system, and every read of it then fails, which
+    // would pass for a truncated file; it is no file to read, as elsewhere.
+    struct stat info {};
+    if (file_ && ::fstat(::fileno(file_.get()), &info) == 0 && S_ISDIR(info.st_mode)) {
+        file_.reset();
+        errno = EISDIR;
+    }
+}
 
 bool BinaryFile::Read(void* destination, std::size_t size) {
     return size == 0 || std::fread(destination, 1, size, file_.get()) == size;

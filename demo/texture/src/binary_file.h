@@ -10,7 +10,8 @@
 
 class BinaryFile {
 public:
-    // Opens `path` with the fopen mode ("rb", "wb"); test with IsOpen.
+    // Opens `path` with the fopen mode ("rb", "wb"); test with IsOpen. A directory is never
+    // open (errno EISDIR).
     BinaryFile(const std::string& path, const char* mode);
 
     bool IsOpen() const { return file_ != nullptr; }

@@ -7,6 +7,6 @@
 // Writes the text as it is (the caller supplies any line break).
 void LogProgress(std::string_view text);
 
-// Writes "[ERROR] " and the message (as the exception carries it) and throws it as a
-// CException.
+// Writes "[ERROR] " and the message (as the exception carries it), unless a QuietErrorLog
+// is held (texture/error_log.h), and throws it as a CException.
 [[noreturn]] void ThrowLogged(std::string_view message);

@@ -132,3 +132,125 @@ TEST_F(TextureToolTest, BadArgumentsShowTheUsage) {
     }
     EXPECT_FALSE(std::filesystem::exists(out));
 }
+
+namespace {
+
+// Lines of a program's standard error that are not the library's progress lines.
+std::vector<std::string> ErrorLines(const std::string& err) {
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("Loading ", 0) != 0 && line.rfind("Saving ", 0) != 0) lines.push_back(line);
+    return lines;
+}
+
+// A file that exists but cannot be opened for reading, as the user running the tests: an
+// unreadable file of one's own, or, for the superuser whom modes do not stop, a link to a
+// kernel setting that no one may read. Empty when neither can be had here.
+std::string MakeUnreadable(const std::string& path) {
+    fixtures::WriteFile(path, std::string("secret"));
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    if (!std::ifstream(path)) return path;
+    std::filesystem::remove(path);
+    const std::filesystem::path writeOnly = "/proc/sys/vm/drop_caches";
+    std::error_code ec;
+    if (!std::filesystem::exists(writeOnly, ec) || std::ifstream(writeOnly)) return {};
+    std::filesystem::create_symlink(writeOnly, path);
+    return path;
+}
+
+}  // namespace
+
+TEST_F(TextureToolTest, AFileThatCannotBeReadIsSaidOnceWithTheReason) {
+    std::filesystem::create_directory(dir.Path("folder.tga"));
+    std::filesystem::create_directory(dir.Path("folder.jpg"));
+    struct Case {
+        std::string file;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {dir.Path("absent.tga"), "no such file"},
+        {dir.Path("absent.jpg"), "no such file"},
+        {dir.Path("absent.ppm"), "no such file"},
+        {dir.Path("folder.tga"), "directory"},
+        {dir.Path("folder.jpg"), "directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Outcome o = Run({"info", c.file});
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_EQ(o.out, "");
+        const std::vector<std::string> lines = ErrorLines(o.err);
+        ASSERT_EQ(lines.size(), 1u) << o.err;  // not the library's "[ERROR] " line as well
+        EXPECT_EQ(lines[0].rfind("plink-texture: Unable to load ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.file), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find("truncated"), std::string::npos) << lines[0];
+    }
+}
+
+TEST_F(TextureToolTest, AnUnreadableFileIsToldFromAMissingOne) {
+    const std::string unreadable = MakeUnreadable(dir.Path("locked.tga"));
+    if (unreadable.empty()) GTEST_SKIP() << "no unreadable file can be made here";
+    const Outcome locked = Run({"info", unreadable});
+    const Outcome missing = Run({"info", dir.Path("missing.tga")});
+    EXPECT_EQ(locked.exitCode, 1);
+    const std::vector<std::string> lines = ErrorLines(locked.err);
+    ASSERT_EQ(lines.size(), 1u) << locked.err;
+    EXPECT_NE(lines[0].find(unreadable), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("permission denied"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("no such file"), std::string::npos) << lines[0];
+    EXPECT_EQ(missing.err.find("permission denied"), std::string::npos) << missing.err;
+}
+
+TEST_F(TextureToolTest, AnOutputThatCannotBeWrittenIsSaidOnceWithTheReason) {
+    const std::string in = Write("pic.tga", fixtures::EncodeTga(Numbered(2, 2, 3), 0));
+    std::filesystem::create_directory(dir.Path("taken.tga"));
+    struct Case {
+        std::string out;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {dir.Path("nowhere/out.tga"), "no such directory"},
+        {dir.Path("taken.tga"), "directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        const Outcome o = Run({"convert", in, c.out});
+        EXPECT_EQ(o.exitCode, 1);
+        const std::vector<std::string> lines = ErrorLines(o.err);
+        ASSERT_EQ(lines.size(), 1u) << o.err;
+        EXPECT_EQ(lines[0].rfind("plink-texture: Unable to save ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.out), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+    }
+}
+
+TEST_F(TextureToolTest, ABadArgumentIsNamedOnTheFirstLine) {
+    const std::string in = Write("pic.tga", fixtures::EncodeTga(Numbered(2, 2, 3), 0));
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"shrink", in}, "shrink"},
+        {{"info"}, "info"},
+        {{"info", in, "extra"}, "info"},
+        {{"normalmap", in, dir.Path("n.tga"), "steep"}, "steep"},
+        {{"colorkey", in, dir.Path("k.tga"), "0", "300", "0", "0"}, "300"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        const Outcome o = Run(c.args);
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_EQ(o.out, "");
+        const std::string first = o.err.substr(0, o.err.find('\n'));
+        EXPECT_EQ(first.rfind("plink-texture: ", 0), 0u) << first;
+        EXPECT_NE(first.find(c.named), std::string::npos) << first;
+    }
+    const Outcome help = Run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_NE(help.out.find("plink-texture convert IN OUT.tga"), std::string::npos) << help.out;
+}

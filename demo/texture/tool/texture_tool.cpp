@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "file_problem.h"
+#include "texture/error_log.h"
 #include "texture/lib_texture.h"
 
 namespace {
@@ -24,6 +27,24 @@ constexpr std::string_view kUsage =
 struct UsageError {
     std::string message;
 };
+
+// A file that could not be read or written: the library's message, and why when the
+// system can tell.
+struct FileError {
+    std::string message;
+};
+
+FileError WithReason(const CException& error, const std::string& reason) {
+    return FileError{reason.empty() ? std::string(error.Message()) : std::string(error.Message()) + ": " + reason};
+}
+
+std::unique_ptr<Texture> Load(std::string_view file) {
+    try {
+        return LoadTexture(file);
+    } catch (const CException& e) {
+        throw WithReason(e, WhyUnreadable(OSAdapter::String(file)));
+    }
+}
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -57,7 +78,11 @@ const char* FormatOf(const Texture& image) {
 // exactly as it was read.
 void SaveUpright(std::string_view path, Texture& image) {
     image.FlipVertical();
-    SaveTexture(path, image);
+    try {
+        SaveTexture(path, image);
+    } catch (const CException& e) {
+        throw WithReason(e, WhyUnwritable(OSAdapter::String(path)));
+    }
 }
 
 void CheckCount(std::span<const std::string_view> args, std::size_t count) {
@@ -76,21 +101,21 @@ int Run(std::span<const std::string_view> args, std::ostream& out) {
     }
     if (command == "info") {
         CheckCount(args, 2);
-        const auto image = LoadTexture(args[1]);
+        const auto image = Load(args[1]);
         out << "file: " << image->name() << "\nformat: " << FormatOf(*image) << "\nwidth: " << image->width()
             << "\nheight: " << image->height() << "\nalpha: " << (image->hasAlpha() ? "yes" : "no") << '\n';
         return kToolOk;
     }
     if (command == "convert") {
         CheckCount(args, 3);
-        const auto image = LoadTexture(args[1]);
+        const auto image = Load(args[1]);
         SaveUpright(args[2], *image);
         return kToolOk;
     }
     if (command == "normalmap") {
         CheckCount(args, 4);
         const double scale = ParseScale(args[3]);
-        const auto image = LoadTexture(args[1]);
+        const auto image = Load(args[1]);
         image->MakeNormalMap(scale);
         SaveUpright(args[2], *image);
         return kToolOk;
@@ -101,7 +126,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out) {
         const unsigned char g = ParseByte(args[4], "G");
         const unsigned char b = ParseByte(args[5], "B");
         const unsigned char tolerance = ParseByte(args[6], "TOLERANCE");
-        const auto image = LoadTexture(args[1]);
+        const auto image = Load(args[1]);
         image->MakeAlphaFromColorKey(r, g, b, tolerance);
         SaveUpright(args[2], *image);
         return kToolOk;
@@ -112,11 +137,16 @@ int Run(std::span<const std::string_view> args, std::ostream& out) {
 }  // namespace
 
 int RunTextureTool(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+    // Failures are said here, once, with their reason; not by the library as well.
+    const QuietErrorLog quiet;
     try {
         return Run(args, out);
     } catch (const UsageError& e) {
         err << "plink-texture: " << e.message << "\n" << kUsage;
         return kToolUsage;
+    } catch (const FileError& e) {
+        err << "plink-texture: " << e.message << '\n';
+        return kToolFailed;
     } catch (const CException& e) {
         err << "plink-texture: " << e.Message() << '\n';
         return kToolFailed;

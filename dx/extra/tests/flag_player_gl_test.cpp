@@ -94,22 +94,23 @@ TEST_F(FlagPlayer, TheScreenshotShowsTheClipWavingOnTheFlag) {
     const picture p = read_png(shot);
     ASSERT_EQ(p.width, 400);
     ASSERT_EQ(p.height, 300);
-    // The flag is about 2 pi wide and 1.5 pi high, 10 units in front of the host's camera:
-    // most of the middle of the window. Its colours are the clip's.
+    // The flag is about 2 pi wide and 1.5 pi high, 10 units in front of the host's camera
+    // (a quarter turn of view from top to bottom: 15 pixels a unit here), so it covers the
+    // middle of the window, columns 153 to 247 and rows 115 to 185. Its colours are the clip's.
     std::array<int, hue_count> on_flag{};
-    for (int y = 90; y < 210; ++y)
-        for (int x = 110; x < 290; ++x) ++on_flag[hue_of(p.at(x, y))];
+    for (int y = 120; y < 180; ++y)
+        for (int x = 158; x < 242; ++x) ++on_flag[hue_of(p.at(x, y))];
     for (const hue h : {red, green, blue, yellow, cyan, magenta})
-        EXPECT_GT(on_flag[h], 300) << "hue " << h << " in the middle of the flag";
+        EXPECT_GT(on_flag[h], 150) << "hue " << h << " in the middle of the flag";
 
     // Across the upper cloth the bars keep the clip's order, in which (unlike the host's own
     // test picture) green, yellow, blue and magenta stand side by side.
     std::vector<hue> bars;
-    for (int x = 60, run = 0; x < 340; ++x) {
-        const hue h = hue_of(p.at(x, 100));
-        const hue next = x + 1 < 340 ? hue_of(p.at(x + 1, 100)) : other;
+    for (int x = 150, run = 0; x < 250; ++x) {
+        const hue h = hue_of(p.at(x, 125));
+        const hue next = x + 1 < 250 ? hue_of(p.at(x + 1, 125)) : other;
         run = h == next ? run + 1 : 0;
-        if (run == 4 && h != other && (bars.empty() || bars.back() != h)) bars.push_back(h);
+        if (run == 3 && h != other && (bars.empty() || bars.back() != h)) bars.push_back(h);
     }
     const std::vector<hue> order{green, yellow, blue, magenta}, reversed(order.rbegin(), order.rend());
     EXPECT_TRUE(std::search(bars.begin(), bars.end(), order.begin(), order.end()) != bars.end() ||

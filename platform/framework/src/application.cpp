@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "application_window.h"
 #include "event_translator.h"
@@ -10,6 +12,7 @@
 #include "framework/frame_stats.h"
 #include "framework/grab.h"
 #include "framework/message_box.h"
+#include "offscreen_device_factory.h"
 
 namespace framework {
 
@@ -19,6 +22,15 @@ std::string HexCode(gfx::HRESULT hr) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "0x%08X", static_cast<unsigned>(hr));
     return buffer;
+}
+
+// The one colour every pixel of the picture has, if it has one.
+std::optional<std::uint32_t> UniformColor(const Image& image) {
+    if (image.pixels.empty()) return std::nullopt;
+    const std::uint32_t first = image.pixels.front();
+    for (const std::uint32_t p : image.pixels)
+        if (p != first) return std::nullopt;
+    return first;
 }
 
 const char* BehaviorName(gfx::DWORD behavior) {
@@ -56,12 +68,8 @@ std::optional<std::size_t> Application::AskChoice(const std::string& title, cons
 
 gfx::HRESULT Application::Create(int argc, const char* const* argv) {
     RunOptions options;
-    std::string error;
-    if (!ParseRunOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "Usage: %s [options]\n%s", argc > 0 ? argv[0] : "program", RunOptionsUsage());
-        MessageBox(error, m_strWindowTitle);
-        return gfx::E_INVALIDARG;
-    }
+    if (const std::optional<int> exitCode = ReadCommandLine(argc, argv, &options))
+        return *exitCode == 0 ? gfx::S_FALSE : gfx::E_INVALIDARG;
     return Create(options);
 }
 
@@ -70,7 +78,15 @@ gfx::HRESULT Application::Create(const RunOptions& options) {
     EnableMessageBoxes(!options.Unattended());
     settings_.width = m_dwCreationWidth;
     settings_.height = m_dwCreationHeight;
-    if (!factory_) factory_ = options.headless ? MakeRecordingDeviceFactory() : MakeGlDeviceFactory();
+    if (!factory_) {
+        // Without a window nothing needs drawing, unless a screenshot is to show the frame.
+        if (!options.headless)
+            factory_ = MakeGlDeviceFactory();
+        else if (!options.screenshot.empty())
+            factory_ = MakeOffscreenDeviceFactory(m_strWindowTitle);
+        else
+            factory_ = MakeRecordingDeviceFactory();
+    }
 
     if (!options.headless) {
         std::string error;
@@ -347,7 +363,7 @@ int Application::Run() {
     // A run without a frame count that was asked for a screenshot takes it at the close.
     if (!options_.screenshot.empty() && !screenshotTaken_ && device_ && restored_) TakeScreenshot();
     Cleanup();
-    return 0;
+    return screenshotFailed_ ? kExitFailedOutput : 0;
 }
 
 void Application::Frame() {
@@ -387,6 +403,7 @@ void Application::RenderFrame(bool last) {
         PostMessage(Message::Close());
         return;
     }
+    ++framesDrawn_;
     UpdateStats();
     // What the client area shows, taken before the device presents it.
     if (last && !options_.screenshot.empty()) TakeScreenshot();
@@ -423,13 +440,31 @@ void Application::FormatStats() {
 
 void Application::TakeScreenshot() {
     screenshotTaken_ = true;
+    const std::string& path = options_.screenshot;
     Image image;
-    const gfx::HRESULT hr = GrabBackBuffer(m_pd3dDevice, m_d3dsdBackBuffer.width, m_d3dsdBackBuffer.height, &image);
+    if (const gfx::HRESULT hr = GrabBackBuffer(m_pd3dDevice, m_d3dsdBackBuffer.width, m_d3dsdBackBuffer.height, &image);
+        gfx::Failed(hr)) {
+        screenshotFailed_ = true;
+        MessageBox("Could not read the back buffer for the screenshot " + path + " (" + HexCode(hr) + ").", m_strWindowTitle);
+        return;
+    }
     std::string error;
-    if (gfx::Failed(hr))
-        MessageBox("Could not read the back buffer for " + options_.screenshot + " (" + HexCode(hr) + ").", m_strWindowTitle);
-    else if (!WriteImageFile(options_.screenshot, image, &error))
-        MessageBox(error, m_strWindowTitle);
+    errno = 0;
+    if (!WriteImageFile(path, image, &error)) {
+        const int reason = errno;
+        screenshotFailed_ = true;
+        MessageBox("Could not write the screenshot " + path + (reason ? ": " + std::string(std::strerror(reason)) : " (" + error + ")") + ".",
+                   m_strWindowTitle);
+        return;
+    }
+    // Written, but a picture of nothing is worth a word: it is what a run that drew no
+    // frame, or a scene that drew nothing over the clear, leaves.
+    if (framesDrawn_ == 0)
+        std::fprintf(stderr, "%s: The screenshot %s is empty: no frame was drawn before it was taken.\n", m_strWindowTitle.c_str(),
+                     path.c_str());
+    else if (const auto uniform = UniformColor(image))
+        std::fprintf(stderr, "%s: The screenshot %s is empty: every pixel is 0x%08X.\n", m_strWindowTitle.c_str(), path.c_str(),
+                     static_cast<unsigned>(*uniform));
 }
 
 }  // namespace framework

@@ -124,6 +124,9 @@ std::optional<std::size_t> ApplicationWindow::Choose(const std::string& title, c
             ImGui::SetCurrentContext(imgui_);
             ImGui_ImplSDL2_ProcessEvent(&event);
             if (event.type == SDL_QUIT) choiceResult_ = -1;
+            // Keys are taken from the events themselves: ImGui only sees whether a key is
+            // down when it draws, and misses a quick press that is released before that.
+            if (event.type == SDL_KEYDOWN) ChoiceKey(event.key.keysym.sym);
         }
         device_->Present();
         SDL_Delay(15);
@@ -132,6 +135,19 @@ std::optional<std::size_t> ApplicationWindow::Choose(const std::string& title, c
     choiceResult_.reset();
     if (chosen < 0) return std::nullopt;
     return static_cast<std::size_t>(chosen);
+}
+
+void ApplicationWindow::ChoiceKey(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_ESCAPE: choice_.Cancel(); break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: choice_.Accept(); break;
+    case SDLK_UP: choice_.MoveSelection(-1); break;
+    case SDLK_DOWN: choice_.MoveSelection(1); break;
+    case SDLK_PAGEUP: choice_.MoveSelection(-8); break;
+    case SDLK_PAGEDOWN: choice_.MoveSelection(8); break;
+    default: break;
+    }
 }
 
 bool ApplicationWindow::ProcessEvent(const SDL_Event& event) {

@@ -55,7 +55,8 @@ public:
     DeviceSettings Apply(const DeviceSettings& settings);
     void SetFullscreen(bool fullscreen);
     // Shows a modal list over the current picture and waits for the user: the index
-    // chosen, or nothing for cancel (or when the window is closed meanwhile).
+    // chosen, or nothing for cancel (Escape, or the window closed meanwhile). Return takes
+    // the selected entry, the arrow keys move the selection.
     std::optional<std::size_t> Choose(const std::string& title, const std::string& prompt,
                                       const std::vector<std::string>& items, std::size_t selected);
     void ClientSize(gfx::UINT* width, gfx::UINT* height) const;
@@ -63,6 +64,7 @@ public:
 private:
     ApplicationWindow() = default;
     void DrawOverlay();
+    void ChoiceKey(SDL_Keycode key);
 
     SDL_Window* window_ = nullptr;
     ImGuiContext* imgui_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 namespace framework {
@@ -32,7 +33,8 @@ const char* RunOptionsUsage() {
            "  --fixed-step S       advance the clock S seconds per frame\n"
            "  --screenshot FILE    write the client area after the last frame (.png or .bmp)\n"
            "  --hidden             never show the window\n"
-           "  --headless           no window; draw nothing (a device in memory)\n";
+           "  --headless           no window; draw off-screen for --screenshot, else nothing\n"
+           "  --help               this text\n";
 }
 
 bool ParseRunOptions(int argc, const char* const* argv, RunOptions* options, std::string* error) {
@@ -71,6 +73,8 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions* options, std
             o.hidden = true;
         } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
         } else {
             *error = "unknown argument \"" + std::string(arg) + "\"";
             return false;
@@ -78,6 +82,24 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions* options, std
     }
     *options = o;
     return true;
+}
+
+std::optional<int> ReadCommandLine(int argc, const char* const* argv, RunOptions* options) {
+    std::string program = argc > 0 && argv[0] && *argv[0] ? argv[0] : "program";
+    if (const size_t slash = program.find_last_of('/'); slash != std::string::npos && slash + 1 < program.size())
+        program.erase(0, slash + 1);
+    RunOptions read;
+    std::string error;
+    if (!ParseRunOptions(argc, argv, &read, &error)) {
+        std::fprintf(stderr, "%s: %s (%s --help lists the switches)\n", program.c_str(), error.c_str(), program.c_str());
+        return kExitBadCommandLine;
+    }
+    if (read.help) {
+        std::printf("Usage: %s [switches]\n%s", program.c_str(), RunOptionsUsage());
+        return 0;
+    }
+    *options = read;
+    return std::nullopt;
 }
 
 }  // namespace framework

@@ -120,5 +120,32 @@ TEST(ApplicationFrame, ScreenshotHoldsTheLastFrameOfTheClientArea) {
     std::filesystem::remove(file);
 }
 
+TEST(ApplicationFrame, RunEndsWithAFailureWhenTheScreenshotCannotBeWritten) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "framework_screenshot_failure_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "taken.png");
+    struct Case {
+        std::filesystem::path file;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {dir / "shot.png", 0},
+        {dir / "no-such-directory" / "shot.png", kExitFailedOutput},
+        {dir / "taken.png", kExitFailedOutput},  // a directory
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        RecordingApp app;
+        RunOptions options;
+        options.frames = 2;
+        options.screenshot = c.file.string();
+        ASSERT_EQ(app.Start(0.02, options), gfx::S_OK);
+        EXPECT_EQ(app.Run(), c.exitCode);
+        EXPECT_EQ(app.Count("FinalCleanup"), 1u) << "the end sequence runs all the same";
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "shot.png"));
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace framework::testing

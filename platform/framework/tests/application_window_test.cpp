@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <vector>
+
 #include "framework/application.h"
 #include "framework/font.h"
 #include "framework/grab.h"
@@ -130,26 +133,36 @@ TEST(ApplicationWindow, ResizeAndNewDeviceKeepTheWindowDrawing) {
 namespace framework {
 namespace {
 
-// A key typed into the dialog a little after it opens, from SDL's timer thread: down and
-// up in separate frames, as a person types it.
-void PushKey(Uint32 type, void* key) {
+// Keys typed into the dialog a little after it opens, from SDL's timer thread. A slow key
+// goes down and up in separate frames, as a person types it; a quick one goes down and up
+// before the dialog is drawn again.
+void PushKey(Uint32 type, SDL_Keycode key) {
     SDL_Event event{};
     event.type = type;
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = static_cast<SDL_Keycode>(reinterpret_cast<std::intptr_t>(key));
-    event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     SDL_PushEvent(&event);
 }
+SDL_Keycode KeyOf(void* key) { return static_cast<SDL_Keycode>(reinterpret_cast<std::intptr_t>(key)); }
+void* AsParam(SDL_Keycode key) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(key)); }
 Uint32 KeyDown(Uint32, void* key) {
-    PushKey(SDL_KEYDOWN, key);
+    PushKey(SDL_KEYDOWN, KeyOf(key));
     return 0;
 }
 Uint32 KeyUp(Uint32, void* key) {
-    PushKey(SDL_KEYUP, key);
+    PushKey(SDL_KEYUP, KeyOf(key));
+    return 0;
+}
+Uint32 QuickKey(Uint32, void* key) {
+    PushKey(SDL_KEYDOWN, KeyOf(key));
+    PushKey(SDL_KEYUP, KeyOf(key));
     return 0;
 }
 // Ends a dialog that never saw its key, so a fault fails the test instead of hanging it.
+std::atomic<bool> g_watchdogFired{false};
 Uint32 Quit(Uint32, void*) {
+    g_watchdogFired = true;
     SDL_Event event{};
     event.type = SDL_QUIT;
     SDL_PushEvent(&event);
@@ -158,21 +171,41 @@ Uint32 Quit(Uint32, void*) {
 
 TEST(ApplicationWindow, AChoiceDialogWaitsForTheUser) {
     struct Case {
-        SDL_Keycode key;
+        const char* what;
+        std::vector<SDL_Keycode> keys;
+        bool quick;
         std::optional<std::size_t> expected;
     };
-    for (const Case c : {Case{SDLK_RETURN, 1}, Case{SDLK_ESCAPE, std::nullopt}}) {
+    const Case cases[] = {
+        {"return", {SDLK_RETURN}, false, 1},
+        {"escape", {SDLK_ESCAPE}, false, std::nullopt},
+        {"quick return", {SDLK_RETURN}, true, 1},
+        {"quick escape", {SDLK_ESCAPE}, true, std::nullopt},
+        {"down, return", {SDLK_DOWN, SDLK_RETURN}, true, 2},
+        {"up twice, keypad enter", {SDLK_UP, SDLK_UP, SDLK_KP_ENTER}, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TextApp app;
         ASSERT_EQ(app.Create(RunOptions{}), gfx::S_OK);
         ASSERT_TRUE(app.CanAsk());
         app.RunFrames(1);
         SDL_InitSubSystem(SDL_INIT_TIMER);
-        void* key = reinterpret_cast<void*>(static_cast<std::intptr_t>(c.key));
-        SDL_AddTimer(300, KeyDown, key);
-        SDL_AddTimer(600, KeyUp, key);
+        Uint32 at = 300;
+        for (SDL_Keycode key : c.keys) {
+            if (c.quick) {
+                SDL_AddTimer(at, QuickKey, AsParam(key));
+            } else {
+                SDL_AddTimer(at, KeyDown, AsParam(key));
+                SDL_AddTimer(at + 300, KeyUp, AsParam(key));
+            }
+            at += 400;
+        }
+        g_watchdogFired = false;
         const SDL_TimerID watchdog = SDL_AddTimer(10000, Quit, nullptr);
         EXPECT_EQ(app.AskChoice("Video Compression", "Compressor:", {"first", "second", "third"}, 1), c.expected);
         SDL_RemoveTimer(watchdog);
+        EXPECT_FALSE(g_watchdogFired) << "the dialog ended by its keys, not by the watchdog";
         app.Cleanup();
     }
 }

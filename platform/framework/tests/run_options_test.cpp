@@ -33,6 +33,22 @@ TEST(RunOptions, ReadsEverySwitch) {
     EXPECT_TRUE(o.headless);
 }
 
+TEST(RunOptions, HelpIsAskedForWithEitherSpelling) {
+    for (const char* help : {"--help", "-h"}) {
+        RunOptions o;
+        std::string error;
+        ASSERT_TRUE(Parse({"--frames", "3", help}, &o, &error)) << error;
+        EXPECT_TRUE(o.help);
+    }
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--frames", "3"}, &o, &error));
+    EXPECT_FALSE(o.help);
+    // A bad switch beside it is still an error.
+    EXPECT_FALSE(Parse({"--help", "--bogus"}, &o, &error));
+    EXPECT_NE(error.find("--bogus"), std::string::npos) << error;
+}
+
 TEST(RunOptions, RejectsBadInputAndLeavesTheOptionsAlone) {
     const std::vector<std::vector<const char*>> bad = {
         {"--frames"}, {"--frames", "-1"}, {"--frames", "3x"}, {"--fixed-step", "nan"}, {"--fixed-step", "-0.5"},

@@ -9,6 +9,7 @@
 #include "host/dxscene.h"
 #include "host/loc.h"
 #include "host/presenter.h"
+#include "install_paths.h"
 #include "player_app.h"
 #include "player_options.h"
 #include "plugin_loader.h"
@@ -31,8 +32,8 @@ int main(int argc, char** argv) {
     tavo::player_options options;
     std::string error;
     if (!tavo::parse_player_options(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "tavo: %s\n%s", error.c_str(), tavo::player_usage());
-        return 2;
+        std::fprintf(stderr, "tavo: %s (tavo --help lists the switches)\n", error.c_str());
+        return framework::kExitBadCommandLine;
     }
     if (options.help) {
         std::fputs(tavo::player_usage(), stdout);
@@ -45,6 +46,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         host::set_data_root(std::filesystem::absolute(options.root, ec).lexically_normal().string());
+    } else {
+        const tavo::install_layout& layout = tavo::player_layout();
+        if (!layout.found) std::fprintf(stderr, "tavo: note: %s\n", tavo::missing_data_root_note(layout).c_str());
+        host::set_data_root(layout.data_root);
     }
     dxscene::width(static_cast<int>(options.width));
     dxscene::height(static_cast<int>(options.height));
@@ -59,6 +64,11 @@ int main(int argc, char** argv) {
     if (!plugins.load(defaults ? tavo::default_plugins() : options.plugins, defaults, &error)) {
         std::fprintf(stderr, "tavo: %s\n", error.c_str());
         return 1;
+    }
+    if (options.debug) {
+        for (const tavo::plugin_library& library : plugins.libraries())
+            std::fprintf(stderr, "tavo: debug: plug-in %s\n", library.path().c_str());
+        std::fprintf(stderr, "tavo: debug: data root %s\n", host::data_root().c_str());
     }
     const tavo::scene_path_result scene = tavo::resolve_scene_path(options.scene);
     if (!scene.scene) {

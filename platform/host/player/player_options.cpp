@@ -52,9 +52,11 @@ const char* player_usage() {
            "  --screenshot FILE      write the last frame (.png or .bmp)\n"
            "  --input T:DEVICE:VALUE send an input at host time T (repeatable), e.g. 2.5:key:space\n"
            "  --hidden               never show the window\n"
-           "  --headless             no window; a device in memory that draws nothing\n"
+           "  --headless             no window; draw off-screen for --screenshot, else nothing\n"
            "Keys: space, return, tab, backspace (\"key\" \"back\"), arrows, Home (\"key\" \"menu\":\n"
-           "back to the menu), left mouse button; Esc quits.\n";
+           "back to the menu), left mouse button; Esc quits. A scene that does not take the\n"
+           "arrows is paged by them: right or down shows its next page, left or up the one before.\n"
+           "Exit codes: 0; 1 when the scene, a plug-in or the screenshot fails; 2 for a bad switch.\n";
 }
 
 bool parse_scheduled_input(const std::string& text, scheduled_input* input) {

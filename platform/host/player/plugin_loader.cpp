@@ -7,21 +7,13 @@
 #include <system_error>
 #include <utility>
 
-#ifndef TAVO_PLUGIN_DIRS
-#define TAVO_PLUGIN_DIRS ""
-#endif
+#include "install_paths.h"
 
 namespace tavo {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string executable_directory() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : self.parent_path().string();
-}
 
 bool is_file(const fs::path& p) {
     std::error_code ec;
@@ -48,14 +40,8 @@ std::string entry_for(const plugin_request& request) {
 std::vector<std::string> library_directories() {
     std::vector<std::string> dirs;
     if (std::string self = executable_directory(); !self.empty()) dirs.push_back(std::move(self));
-    const std::string_view built = TAVO_PLUGIN_DIRS;  // ':'-separated, from the build
-    size_t start = 0;
-    while (start < built.size()) {
-        size_t end = built.find(':', start);
-        if (end == std::string_view::npos) end = built.size();
-        if (end > start) dirs.emplace_back(built.substr(start, end - start));
-        start = end + 1;
-    }
+    const std::vector<std::string>& beside = player_layout().plugin_dirs;
+    dirs.insert(dirs.end(), beside.begin(), beside.end());
     return dirs;
 }
 
@@ -77,7 +63,10 @@ bool plugin_set::load(const std::vector<plugin_request>& requests, bool defaults
         const std::string path = find_library(request.library);
         if (path.empty()) {
             if (defaults) {
-                std::fprintf(stderr, "tavo: note: the %s plug-in is not built; going on without it\n", request.library.c_str());
+                std::string dirs;
+                for (const std::string& dir : library_directories()) dirs += (dirs.empty() ? "" : ", ") + dir;
+                std::fprintf(stderr, "tavo: note: no %s plug-in beside the player (looked in %s); going on without it\n",
+                             request.library.c_str(), dirs.c_str());
                 continue;
             }
             *error = "no plug-in library \"" + request.library + "\" (looked for it as given and beside the player)";

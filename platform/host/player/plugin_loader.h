@@ -31,7 +31,7 @@ private:
 std::string entry_for(const plugin_request& request);
 
 // Where a library named without a directory is looked for, first to last: the player's
-// directory, then the build's plug-in directories.
+// directory, then the plug-in directories of its layout (install_paths.h).
 std::vector<std::string> library_directories();
 // The file for `library`: a name with a '/' as it is; a name like "tavo-text" as
 // "libtavo-text.so" (or the name itself) in the directories above. Empty when none exists.

@@ -5,8 +5,11 @@
 #include <stb_image.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <memory>
 
 #include "player_test_support.h"
@@ -41,9 +44,10 @@ std::string stage_run(const std::string& shot, const std::string& extra) {
            " --frames 4 --step 0.05 --screenshot " + shot + " " + extra;
 }
 
-// Quads 3 units wide at x = -2.5 and 2.5 in front of the host's camera (10 units away,
-// a quarter turn of view) land around a quarter and three quarters of the width.
-constexpr int left_x = 88, right_x = 232, middle_y = 120;
+// Quads 3 units wide at x = -2.5 and 2.5 in front of the host's camera (10 units away, a
+// quarter turn of view from top to bottom, so 10 units to 120 rows) land 30 columns either
+// side of the middle.
+constexpr int left_x = 130, right_x = 190, middle_y = 120;
 
 TEST(PlayerOnDisplay, TheScreenshotShowsWhatThePluginDrew) {
     const std::string shot = shot_path("tavo-stage");
@@ -78,6 +82,71 @@ TEST(PlayerOnDisplay, AnInputAtAHostTimeReachesTheScene) {
     ASSERT_EQ(late.exit_code, 0) << late.output;
     EXPECT_EQ(read_png(shot).at(left_x, middle_y), (std::array<int, 3>{255, 0, 0}));
     std::filesystem::remove(shot);
+}
+
+bool holds_colour(const picture& p, std::array<int, 3> colour) {
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (p.at(x, y) == colour) return true;
+    return false;
+}
+
+// Lines of the output that name `what`.
+int lines_naming(const std::string& output, const std::string& what) {
+    int lines = 0;
+    size_t start = 0;
+    while (start < output.size()) {
+        const size_t end = std::min(output.find('\n', start), output.size());
+        if (output.substr(start, end - start).find(what) != std::string::npos) ++lines;
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST(PlayerOnDisplay, AHeadlessScreenshotShowsWhatTheWindowWouldHaveShown) {
+    const std::string windowed = shot_path("tavo-windowed"), headless = shot_path("tavo-headless");
+    const run_result in_window = run_player(stage_run(windowed, "--input 0.1:key:space"));
+    ASSERT_EQ(in_window.exit_code, 0) << in_window.output;
+    const run_result without_window = run_player(stage_run(headless, "--input 0.1:key:space --headless"));
+    ASSERT_EQ(without_window.exit_code, 0) << without_window.output;
+    EXPECT_EQ(without_window.output.find("empty"), std::string::npos) << without_window.output;
+
+    const picture drawn = read_png(headless);
+    ASSERT_EQ(drawn.width, 320);
+    ASSERT_EQ(drawn.height, 240);
+    // The plug-in's two quads, the left one turned blue by the input, over the backdrop.
+    EXPECT_TRUE(holds_colour(drawn, {0, 0, 255}));
+    EXPECT_TRUE(holds_colour(drawn, {0, 255, 0}));
+    EXPECT_FALSE(holds_colour(drawn, {255, 0, 0}));
+    EXPECT_EQ(drawn.rgb, read_png(windowed).rgb);
+    std::filesystem::remove(windowed);
+    std::filesystem::remove(headless);
+}
+
+TEST(PlayerOnDisplay, AnEmptyScreenshotIsSaidToBe) {
+    // No frame ever drawn: the picture is written, and said to be empty.
+    const std::string shot = shot_path("tavo-empty");
+    const run_result r = run_player(std::string("--plugin ") + TEST_PLUGIN +
+                                    " --entry load_test --scene test/quad --camera none --headless --frames 0 --screenshot " + shot);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    EXPECT_EQ(lines_naming(r.output, shot), 1) << r.output;
+    EXPECT_NE(r.output.find("empty"), std::string::npos) << r.output;
+    std::filesystem::remove(shot);
+}
+
+TEST(PlayerOnDisplay, AScreenshotThatCannotBeWrittenFailsTheRunNamingTheFile) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tavo-unwritable-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "taken.png");
+    for (const std::filesystem::path& shot : {dir / "no-such-directory" / "shot.png", dir / "taken.png"}) {
+        for (const char* mode : {"", "--headless"}) {
+            SCOPED_TRACE(shot.string() + " " + mode);
+            const run_result r = run_player(stage_run(shot.string(), mode));
+            EXPECT_EQ(r.exit_code, 1) << r.output;
+            EXPECT_EQ(lines_naming(r.output, shot.string()), 1) << r.output;
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -99,6 +99,68 @@ TEST_F(PlayerKeys, HomeComesBackToTheTopFromAnyDepth) {
     EXPECT_EQ(inner.shown_slot(), -1);
 }
 
+// A scene that takes the arrows itself: each one counts, none turns its page.
+struct arrow_taker : probe_scene {
+    arrow_taker() : probe_scene("taker") { handle_result = 1; }
+};
+
+TEST_F(PlayerKeys, ArrowsPageASceneThatLeavesThemAlone) {
+    probe_scene pages{"pages"};
+    host.show(&pages);
+    const struct {
+        unsigned key;
+        int page;
+    } steps[] = {
+        {vk::Right, 1}, {vk::Down, 2}, {vk::Up, 1}, {vk::Left, 0},
+        {vk::Left, dxscene::slots - 1},  // back from the first page: the last
+        {vk::Right, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        EXPECT_EQ(press(step.key), step.page) << "the input counts as taken, with the new page";
+        EXPECT_EQ(pages._mode, step.page);
+    }
+    EXPECT_EQ(pages.inputs.size(), std::size(steps)) << "the scene was asked first, every time";
+
+    // Other keys the scene refuses stay refused, and turn nothing.
+    EXPECT_EQ(press(vk::Space), -1);
+    EXPECT_EQ(pages._mode, 0);
+
+    arrow_taker taker;
+    host.show(&taker);
+    press(vk::Right);
+    press(vk::Down);
+    EXPECT_EQ(taker._mode, 0);
+    EXPECT_EQ(taker.inputs.size(), 2u);
+    host.show(&top);
+}
+
+TEST_F(PlayerKeys, InAMenuTheArrowsPageTheEntryShownNotTheMenu) {
+    press(vk::Down);
+    press(vk::Return);  // the inner menu
+    press(vk::Return);  // its first entry
+    ASSERT_EQ(inner.shown_slot(), 1);
+    const int top_row = top._mode, inner_row = inner._mode;
+
+    EXPECT_EQ(press(vk::Right), 1);
+    EXPECT_EQ(press(vk::Down), 2);
+    EXPECT_EQ(leaf_a._mode, 2);
+    EXPECT_EQ(press(vk::Up), 1);
+    EXPECT_EQ(leaf_a._mode, 1);
+    EXPECT_EQ(inner.shown_slot(), 1) << "paging stays on the entry";
+    // Left, which the entry leaves alone, is the menu's: back one level, no page turned.
+    press(vk::Left);
+    EXPECT_EQ(inner.shown_slot(), -1);
+    EXPECT_EQ(leaf_a._mode, 1);
+    // A menu's arrows are its cursor and never its page, even those it does not take.
+    press(vk::Left);
+    press(vk::Left);
+    ASSERT_EQ(top.shown_slot(), -1);
+    EXPECT_EQ(press(vk::Left), -1);
+    EXPECT_EQ(top._mode, top_row);
+    EXPECT_EQ(inner._mode, inner_row);
+}
+
 TEST(PlayerKeyMap, OnlyTheKeysScenesKnowBecomeInputs) {
     struct key_case {
         unsigned key;

@@ -1,6 +1,9 @@
 // The player without a display: its command line, and the clear errors it ends with.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "../player/player_options.h"
 #include "player_test_support.h"
 
@@ -52,6 +55,38 @@ TEST(Player, HelpExplainsTheSwitches) {
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_NE(r.output.find("--plugin LIB"), std::string::npos);
     EXPECT_NE(r.output.find("--input T:DEVICE:VALUE"), std::string::npos);
+}
+
+TEST(Player, ABadSwitchEndsItWithOneLineNamingIt) {
+    struct bad_switch {
+        std::string arguments;
+        std::vector<std::string> named;  // the switch, and a bad value
+    };
+    const bad_switch cases[] = {
+        {"--bogus", {"--bogus"}},
+        {"--frames abc", {"--frames", "abc"}},
+        {"--frames -5", {"--frames", "-5"}},
+        {"--step -1", {"--step", "-1"}},
+        {"--fixed-step soon", {"--fixed-step", "soon"}},
+        {"--frames", {"--frames"}},
+        {"--scene text --screenshot", {"--screenshot"}},
+        {"--screenshot shot.gif", {"--screenshot", "shot.gif"}},
+        {"--size 10x10", {"--size", "10x10"}},
+        {"--input 1:key", {"--input", "1:key"}},
+        {"--seed many", {"--seed", "many"}},
+        {"--scene text stray", {"stray"}},
+    };
+    for (const bad_switch& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const run_result r = run_player(c.arguments);
+        EXPECT_EQ(r.exit_code, 2);
+        // One line and nothing else: no usage screen, no plug-in loaded.
+        ASSERT_FALSE(r.output.empty());
+        EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+        EXPECT_EQ(r.output.rfind("tavo: ", 0), 0u) << r.output;
+        for (const std::string& name : c.named) EXPECT_NE(r.output.find(name), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("--help"), std::string::npos) << "points to the usage: " << r.output;
+    }
 }
 
 TEST(Player, EndsWithAClearErrorWhenSomethingIsMissing) {

@@ -12,9 +12,10 @@ struct run_result {
     std::string output;  // standard output and error
 };
 
-inline run_result run_player(const std::string& arguments) {
+// Runs a shell command line, collecting its standard output and error.
+inline run_result run_command(const std::string& command_line) {
     run_result result;
-    const std::string command = std::string(TAVO_PLAYER) + " " + arguments + " 2>&1";
+    const std::string command = "(" + command_line + ") 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
     std::array<char, 512> chunk;
@@ -24,3 +25,5 @@ inline run_result run_player(const std::string& arguments) {
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
+
+inline run_result run_player(const std::string& arguments) { return run_command(std::string(TAVO_PLAYER) + " " + arguments); }

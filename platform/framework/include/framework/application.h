@@ -57,12 +57,16 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Start-up as above, with the switches of run_options.h read from the command line.
-    // A failure has been reported in a message box; the result is then negative.
+    // Start-up as above, with the switches of run_options.h read from the command line
+    // (ReadCommandLine): a bad switch gives E_INVALIDARG, `--help` S_FALSE with nothing
+    // made, so that Run returns 0 at once. Any other failure has been reported in a message
+    // box; the result is then negative.
     gfx::HRESULT Create(int argc, const char* const* argv);
     gfx::HRESULT Create(const RunOptions& options = {});
     // Frames until the window closes or the frame count of the options is done, then the
-    // end sequence. Returns the exit code (0).
+    // end sequence. Returns the exit code: 0, or kExitFailedOutput when the screenshot the
+    // options asked for could not be written (said in a message box). A screenshot written
+    // but empty (no frame drawn, or one colour only) is said on standard error.
     int Run();
 
     // Driving the loop step by step (tests and tools). Each frame first takes the window's
@@ -84,8 +88,9 @@ public:
     // While paused no frame is drawn and the clock stands still; pauses nest.
     void Pause(bool pause);
 
-    // Before Create: where the device comes from (default: OpenGL in the window, or a
-    // recording device in memory with --headless).
+    // Before Create: where the device comes from (default: OpenGL in the window; with
+    // --headless, OpenGL off-screen when a screenshot is asked for, else a recording device
+    // in memory).
     void SetDeviceFactory(std::unique_ptr<DeviceFactory> factory);
     void SetMenu(MenuTable menu) { menu_ = std::move(menu); }
     void SetAccelerators(AcceleratorTable accelerators);
@@ -176,8 +181,10 @@ private:
     bool closing_ = false;
     bool cleanedUp_ = false;
     bool screenshotTaken_ = false;
+    bool screenshotFailed_ = false;
     int pauseCount_ = 0;
     int framesRun_ = 0;
+    int framesDrawn_ = 0;  // frames whose Render ran, which a screenshot can show
     int statsFrames_ = 0;
     double statsStart_ = -1.0;
 };

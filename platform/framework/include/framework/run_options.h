@@ -3,6 +3,7 @@
 // at the end, a hidden window or no window at all.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace framework {
@@ -12,17 +13,28 @@ struct RunOptions {
     double fixedStep = -1.0;  // --fixed-step S: the clock advances S seconds per frame; negative: real time
     std::string screenshot;   // --screenshot FILE.bmp|FILE.png: the client area after the last frame (or at the close)
     bool hidden = false;      // --hidden: the window is never shown
-    bool headless = false;    // --headless: no window; a device in memory that draws nothing
+    bool headless = false;    // --headless: no window; drawn off-screen for a screenshot, else not at all
+    bool help = false;        // --help, -h: the usage is wanted, not a run
 
     // Unattended: nothing may wait for a person (message boxes only on standard error).
     bool Unattended() const { return frames >= 0 || hidden || headless; }
 };
 
-// Reads the switches above from the command line. False with a reason in *error for an
-// unknown switch or a bad value.
+// Exit codes of the programs built on the framework.
+inline constexpr int kExitBadCommandLine = 2;  // a switch was unknown, lacked its value or had a bad one
+inline constexpr int kExitFailedOutput = 1;    // an output the switches asked for could not be written
+
+// Reads the switches above from the command line. False with a reason in *error (one line
+// naming the switch) for an unknown switch or a bad value.
 bool ParseRunOptions(int argc, const char* const* argv, RunOptions* options, std::string* error);
 
 // One line per switch, for a usage message.
 const char* RunOptionsUsage();
+
+// A program's entry reads its command line with this before making its application: a bad
+// switch is said in one line on standard error ("plink: unknown argument ..."), `--help`
+// prints the usage on standard output. Returns the code to end the program with in those
+// cases (kExitBadCommandLine, 0), or nothing when the program is to run with *options.
+std::optional<int> ReadCommandLine(int argc, const char* const* argv, RunOptions* options);
 
 }  // namespace framework

@@ -85,7 +85,8 @@ public:
     // overrides them.
     //
     // The host's live video (camera, video file or test picture) feeds the scene it shows
-    // this way, from a media thread of its own: SetMediaFormat (the frames' size, and
+    // this way, from a media thread of its own, while no capture input was set in the live
+    // video's place (`_captures`): SetMediaFormat (the frames' size, and
     // FMT_R8G8B8 for their 24-bit blue-green-red rows as media_sample.h gives them); if the
     // scene accepts, CreateTexture (same size; the texture format the host would like,
     // A8R8G8B8) once the scene's `init` has run on the device; then CopyMediaSample, with

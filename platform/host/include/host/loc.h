@@ -19,7 +19,8 @@
 
 namespace host {
 
-// The data root; the build lays out its sample data there, and the player's --root sets it.
+// The data root. The player sets it to the sample data beside it (the build tree's
+// tavo-data, or share/tavo of an install), or to its --root.
 TAVO_HOST_API void set_data_root(std::string root);
 TAVO_HOST_API std::string data_root();
 

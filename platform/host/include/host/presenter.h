@@ -65,7 +65,11 @@ public:
     // frame; the result is the device's.
     gfx::HRESULT frame();
 
-    // An input for the shown scene; returns its handle result (negative: not taken).
+    // An input for the shown scene; returns its handle result (negative: not taken). An
+    // arrow the scene does not take turns its page: "right" and "down" call `next(0)`,
+    // "left" and "up" `next(-1)`, on the scene on screen (the child a menu shows in its
+    // place; a menu's own arrows are its cursor, so a menu is never paged). The result is
+    // then the new page.
     int input(const char* device, const char* value);
 
     // The colour the frame is cleared to.

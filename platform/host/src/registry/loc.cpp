@@ -7,10 +7,6 @@
 #include <system_error>
 #include <vector>
 
-#ifndef TAVO_DEFAULT_DATA_ROOT
-#define TAVO_DEFAULT_DATA_ROOT "tavo-data"
-#endif
-
 namespace host {
 
 namespace {
@@ -19,7 +15,9 @@ namespace fs = std::filesystem;
 
 struct root_setting {
     std::mutex lock;
-    std::string root = TAVO_DEFAULT_DATA_ROOT;
+    // Until a host program names one (the player: beside itself, or --root), the working
+    // directory's tavo-data; no path of the build is compiled in, so the library can move.
+    std::string root = "tavo-data";
 };
 
 root_setting& setting() {

@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <numbers>
+#include <optional>
 
 #include "../scenes/live_video.h"
 #include "../scenes/picture_cache.h"
 #include "error_boxes.h"
 #include "font_cache.h"
 #include "host/dxscene.h"
+#include "host/menu.h"
 #include "host/texture_loader.h"
 #include "runtime.h"
 #include "scene_driver.h"
@@ -29,6 +31,26 @@ void draw_host_lines(detail::runtime& r) {
         r.key_echo_time = r.time;
     }
     if (!r.key_echo.empty() && r.time - r.key_echo_time < 3.0) plain->message(w - 180.0f, h - 28.0f, 0xA0FFFFFF, r.key_echo.c_str());
+}
+
+// The page an arrow turns to when the scene leaves it alone: 0 (next) for right and down,
+// -1 (previous) for left and up.
+std::optional<int> page_direction(const char* device, const char* value) {
+    if (dxscene::check(device, value, "arrow", "right") || dxscene::check(device, value, "arrow", "down")) return 0;
+    if (dxscene::check(device, value, "arrow", "left") || dxscene::check(device, value, "arrow", "up")) return -1;
+    return std::nullopt;
+}
+
+// The scene on screen: the shown one, or the child a menu shows in its place. Null when
+// that is a menu itself, which takes the arrows it wants and whose page is its table row,
+// not to be turned.
+dxscene* pageable_scene_on_screen(dxscene* shown) {
+    dxscene* scene = shown;
+    while (const auto* m = dynamic_cast<const menu*>(scene)) {
+        const int slot = m->shown_slot();
+        scene = slot >= 0 ? m->_scenes[slot] : nullptr;
+    }
+    return scene;
 }
 
 // Whether the capture input the presentation shows is the live video: no input was set in
@@ -113,7 +135,9 @@ gfx::HRESULT presenter::frame() {
     const float aspect = viewport.Height ? static_cast<float>(viewport.Width) / static_cast<float>(viewport.Height) : 4.0f / 3.0f;
     const gfx::Matrix identity = gfx::MatrixIdentity();
     const gfx::Matrix view = gfx::MatrixLookAtLH({0, 0, -camera_distance}, {0, 0, 0}, {0, 1, 0});
-    const gfx::Matrix projection = gfx::MatrixPerspectiveFovLH(std::numbers::pi_v<float> / 4, aspect, 0.1f, 1000.0f);
+    // A quarter turn from top to bottom: at the depth where presentations put their video
+    // strip (z = 10, 20 units away) the view reaches 20 units below the centre.
+    const gfx::Matrix projection = gfx::MatrixPerspectiveFovLH(std::numbers::pi_v<float> / 2, aspect, 0.1f, 1000.0f);
     device->SetTransform(gfx::TS_WORLD, &identity);
     device->SetTransform(gfx::TS_VIEW, &view);
     device->SetTransform(gfx::TS_PROJECTION, &projection);
@@ -141,7 +165,12 @@ gfx::HRESULT presenter::frame() {
 
 int presenter::input(const char* device, const char* value) {
     if (!shown_) return -1;
-    return shown_->handle(device, value);
+    const int taken = shown_->handle(device, value);
+    if (taken >= 0) return taken;
+    const std::optional<int> direction = page_direction(device, value);
+    if (!direction) return taken;
+    dxscene* on_screen = pageable_scene_on_screen(shown_);
+    return on_screen ? on_screen->next(*direction) : taken;
 }
 
 }  // namespace host

@@ -1,0 +1,129 @@
+#include "capture/replacement_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "movie_probe.h"
+
+namespace plink {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::set<std::string> Listing(const fs::path& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+class ReplacementFileTest : public ::testing::Test {
+protected:
+    media::testing::ScratchDirectory scratch_;
+};
+
+TEST_F(ReplacementFileTest, TheTargetChangesOnlyAtCommitAndKeepsItsAccessRights) {
+    WriteBytes("movie.avi", "old movie");
+    fs::permissions("movie.avi", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::string error;
+    const std::unique_ptr<ReplacementFile> file = ReplacementFile::Create("movie.avi", &error);
+    ASSERT_NE(file, nullptr) << error;
+    EXPECT_FALSE(file->WritesDirectly());
+    EXPECT_NE(file->WritePath(), fs::path("movie.avi"));
+    EXPECT_EQ(file->WritePath().parent_path(), fs::path()) << "beside the target, in the same directory";
+    EXPECT_TRUE(fs::exists(file->WritePath()));
+    EXPECT_EQ(fs::file_size(file->WritePath()), 0u);
+
+    WriteBytes(file->WritePath(), "new movie, longer");
+    EXPECT_EQ(ReadBytes("movie.avi"), "old movie");
+
+    ASSERT_TRUE(file->Commit(&error)) << error;
+    EXPECT_EQ(ReadBytes("movie.avi"), "new movie, longer");
+    EXPECT_EQ(fs::status("movie.avi").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(Listing("."), std::set<std::string>{"movie.avi"});
+}
+
+TEST_F(ReplacementFileTest, GivingUpLeavesTheTargetAsItWasAndNoTemporaryFile) {
+    struct Case {
+        const char* what;
+        bool oldFile;
+        bool discard;  // else the object is only destroyed
+    };
+    for (const Case c : {Case{"discarded", true, true}, Case{"destroyed", true, false},
+                         Case{"discarded, no older file", false, true}, Case{"destroyed, no older file", false, false}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove("movie.avi");
+        if (c.oldFile) WriteBytes("movie.avi", std::string("old\0movie", 9));
+        {
+            std::string error;
+            const std::unique_ptr<ReplacementFile> file = ReplacementFile::Create("movie.avi", &error);
+            ASSERT_NE(file, nullptr) << error;
+            WriteBytes(file->WritePath(), "half a movie");
+            if (c.discard) file->Discard();
+        }
+        if (c.oldFile) {
+            EXPECT_EQ(ReadBytes("movie.avi"), std::string("old\0movie", 9));
+            EXPECT_EQ(Listing("."), std::set<std::string>{"movie.avi"});
+        } else {
+            EXPECT_TRUE(Listing(".").empty());
+        }
+    }
+}
+
+TEST_F(ReplacementFileTest, TwoWritersOfOneTargetGetFilesOfTheirOwn) {
+    std::string error;
+    const std::unique_ptr<ReplacementFile> first = ReplacementFile::Create("movie.avi", &error);
+    const std::unique_ptr<ReplacementFile> second = ReplacementFile::Create("movie.avi", &error);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first->WritePath(), second->WritePath());
+}
+
+TEST_F(ReplacementFileTest, ADeviceIsWrittenDirectlyAndNeverReplaced) {
+    std::string error;
+    const std::unique_ptr<ReplacementFile> file = ReplacementFile::Create("/dev/null", &error);
+    ASSERT_NE(file, nullptr) << error;
+    EXPECT_TRUE(file->WritesDirectly());
+    EXPECT_EQ(file->WritePath(), fs::path("/dev/null"));
+    EXPECT_TRUE(file->Commit(&error));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(ReplacementFileTest, ALinkKeepsPointingAtTheFileItNames) {
+    fs::create_directory("movies");
+    WriteBytes("movies/real.avi", "old");
+    fs::create_symlink("movies/real.avi", "link.avi");
+    std::string error;
+    const std::unique_ptr<ReplacementFile> file = ReplacementFile::Create("link.avi", &error);
+    ASSERT_NE(file, nullptr) << error;
+    WriteBytes(file->WritePath(), "new");
+    ASSERT_TRUE(file->Commit(&error)) << error;
+    EXPECT_TRUE(fs::is_symlink("link.avi"));
+    EXPECT_EQ(ReadBytes("movies/real.avi"), "new");
+    EXPECT_EQ(Listing("movies"), std::set<std::string>{"real.avi"});
+}
+
+TEST_F(ReplacementFileTest, ADirectoryThatCannotTakeTheFileIsNamedInTheReason) {
+    std::string error;
+    EXPECT_EQ(ReplacementFile::Create("no/such/dir/movie.avi", &error), nullptr);
+    EXPECT_EQ(error.rfind("no/such/dir/movie.avi: cannot create a file in no/such/dir: ", 0), 0u) << error;
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace plink

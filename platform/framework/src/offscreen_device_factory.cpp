@@ -1,0 +1,62 @@
+#include "offscreen_device_factory.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <optional>
+
+#include "gfx/gl_device.h"
+
+namespace framework {
+
+namespace {
+
+// Asks SDL for its off-screen video driver while the one device is made. SDL reads the
+// choice when its video starts; the hint goes back to what it was, so windows made later
+// in the process (after this device is gone) are real ones again.
+class OffscreenVideoChoice {
+public:
+    OffscreenVideoChoice() {
+        if (const char* current = SDL_GetHint(SDL_HINT_VIDEODRIVER)) previous_ = current;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    ~OffscreenVideoChoice() { SDL_SetHint(SDL_HINT_VIDEODRIVER, previous_ ? previous_->c_str() : nullptr); }
+    OffscreenVideoChoice(const OffscreenVideoChoice&) = delete;
+    OffscreenVideoChoice& operator=(const OffscreenVideoChoice&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
+class OffscreenDeviceFactory final : public DeviceFactory {
+public:
+    explicit OffscreenDeviceFactory(std::string title) : title_(std::move(title)), fallback_(MakeRecordingDeviceFactory()) {}
+
+    std::unique_ptr<gfx::Device> Create(SDL_Window*, const DeviceSettings& settings, std::string* error) override {
+        std::string why;
+        {
+            const OffscreenVideoChoice offscreen;
+            if (auto device = gfx::GlDevice::CreateHidden(settings.width, settings.height, &why)) return device;
+        }
+        std::fprintf(stderr, "%s: no off-screen OpenGL for the screenshot (%s); nothing will be drawn on it.\n", title_.c_str(),
+                     why.c_str());
+        return fallback_->Create(nullptr, settings, error);
+    }
+
+    gfx::HRESULT Reset(gfx::Device& device, gfx::UINT width, gfx::UINT height) override {
+        if (auto* gl = dynamic_cast<gfx::GlDevice*>(&device)) return gl->Reset(width, height);
+        return fallback_->Reset(device, width, height);
+    }
+
+private:
+    std::string title_;
+    std::unique_ptr<DeviceFactory> fallback_;
+};
+
+}  // namespace
+
+std::unique_ptr<DeviceFactory> MakeOffscreenDeviceFactory(std::string title) {
+    return std::make_unique<OffscreenDeviceFactory>(std::move(title));
+}
+
+}  // namespace framework
