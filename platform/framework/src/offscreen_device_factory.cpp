@@ -20,7 +20,12 @@ public:
         if (const char* current = SDL_GetHint(SDL_HINT_VIDEODRIVER)) previous_ = current;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
-    ~OffscreenVideoChoice() { SDL_SetHint(SDL_HINT_VIDEODRIVER, previous_ ? previous_->c_str() : nullptr); }
+    ~OffscreenVideoChoice() {
+        if (previous_)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, previous_->c_str());
+        else
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
     OffscreenVideoChoice(const OffscreenVideoChoice&) = delete;
     OffscreenVideoChoice& operator=(const OffscreenVideoChoice&) = delete;
 
