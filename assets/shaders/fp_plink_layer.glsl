@@ -25,14 +25,14 @@ vec3 DropDensity(float size) {
 // from the drop's centre and the drop's frame (side and forward directions), all in
 // offset-map texels; the drop's size and how densely its picture is laid there (across,
 // along). False when no drop covers the fragment. The picture's first row is the head.
+// The maps are 8, 16 or 32 texels wide, powers of two, so `&` wraps a cell onto the map.
 bool DropAt(vec2 blocks, out vec2 lookup, out vec2 delta, out vec2 side, out vec2 forward, out float size,
             out vec2 density) {
     ivec2 cell = ivec2(floor(blocks * 2.0));
     ivec4 t = ivec4(texelFetch(OffsetMap, cell & (textureSize(OffsetMap, 0) - 1), 0) * 255.0 + 0.5);
-    if (((t.r + 64 * (cell.x & 1)) & 255) == 0 || ((t.g + 64 * (cell.y & 1)) & 255) == 0) discard;
+    if (((t.r + 64 * (cell.x & 1)) & 255) == 0 || ((t.g + 64 * (cell.y & 1)) & 255) == 0) return false;
     delta = mod(fract(blocks) * 128.0 + vec2(t.rg), 256.0) / 64.0 - 1.5;
     size = max(float(t.a) / 255.0, 0.05);
-    if (4.0 * dot(delta, delta) > size * size) discard;  // further than the drop reaches
     float theta = 3.14159265 - float(t.b) * (6.28318531 / 256.0);  // direction of motion
     forward = vec2(cos(theta), sin(theta));
     side = vec2(-forward.y, forward.x);
@@ -73,7 +73,7 @@ void main() {
     // The surface under it, lit as the surface program lights the flat surface. The drop
     // gathers the light that falls on it: darker on the side toward the key light, brighter
     // toward the other, as a glass bead is.
-    float lamp = 0.25 + 0.65 * max(toLamp.z * inversesqrt(dot(toLamp, toLamp)), 0.0);
+    float lamp = 0.3 + 0.7 * max(toLamp.z * inversesqrt(dot(toLamp, toLamp)), 0.0);
     float gathered = 0.95 + 0.15 * depth - 1.2 * dot(n.xy, halfway.xy);
     // A thin dark rim: where the water meets the surface it is steep, and the rays through
     // it come from the drop's dark edge or are turned back inside.

@@ -129,3 +129,18 @@ TEST_F(GeneratedPictures, GridReliefIsLowOnTheGroutAndHighOnTheTiles) {
         EXPECT_LT(Gray(*relief, centre, tile * 32 + 31) + 100.0, Gray(*relief, centre, centre));
     }
 }
+
+// The pictures are stored upright, as any viewer shows them: the tiles are painted lit
+// from the upper left, so every tile's left and top bevels are brighter than its right and
+// bottom ones.
+TEST_F(GeneratedPictures, GridIsStoredUprightLitFromTheUpperLeft) {
+    const auto grid = Load("grid.tga");
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            SCOPED_TRACE(::testing::Message() << "tile " << column << ", " << row);
+            const int x0 = column * 32, y0 = row * 32, middle = 16;
+            EXPECT_GT(Gray(*grid, x0 + 4, y0 + middle), Gray(*grid, x0 + 27, y0 + middle) + 10.0);
+            EXPECT_GT(Gray(*grid, x0 + middle, y0 + 4), Gray(*grid, x0 + middle, y0 + 27) + 10.0);
+        }
+    }
+}

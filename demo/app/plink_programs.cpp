@@ -66,8 +66,8 @@ void CPlinkApp::CreatePrograms() {
         // The surface is seen larger than its pictures on all but the smallest windows.
         LinearFilters(device, m_SurfaceColorMap);
         LinearFilters(device, m_NrmsMap);
-        // The program smooths the wet-areas image itself, over four texels, with four
-        // bilinear taps of its full-size level: no level of detail to work out per tap.
+        // The program smooths the wet-areas image itself, with taps of its full-size level:
+        // no level of detail to work out for each.
         LinearFilters(device, m_WetAreas, gfx::TEXF_NONE);
     } else {
         framework::MessageBox("Fragment program compile error (surface)", "FP Error");

@@ -63,4 +63,31 @@ TEST(PlinkGeometry, CylinderIndicesCellByCell) {
     for (unsigned i : idx) EXPECT_LT(i, 63u);
 }
 
+// The programs read the relief and the drops in the frame (tangent, binormal, normal) with
+// the tangent pointing where u grows and the binormal where v grows, on both objects: each
+// vertex's tangent and binormal point toward its neighbours of larger u and larger v.
+TEST(PlinkGeometry, TangentsPointWhereUGrowsAndBinormalsWhereVGrows) {
+    const auto along = [](const PLINKVERTEX& from, const PLINKVERTEX& to, float dx, float dy, float dz) {
+        return (to.x - from.x) * dx + (to.y - from.y) * dy + (to.z - from.z) * dz;
+    };
+    const auto quad = Quad::Vertices();
+    // Vertices 0, 1 and 5: (u, v) = (0, 0), (1, 0) and (0, 1).
+    EXPECT_GT(along(quad[0], quad[1], quad[0].tx, quad[0].ty, quad[0].tz), 0.0f);
+    EXPECT_GT(along(quad[0], quad[5], quad[0].bx, quad[0].by, quad[0].bz), 0.0f);
+
+    const auto cylinder = Cylinder::Vertices();
+    constexpr int e = Cylinder::Sectors + 1;
+    for (int f = 0; f < Cylinder::Rings; ++f) {
+        for (int g = 1; g <= Cylinder::Sectors; ++g) {
+            const PLINKVERTEX& p = cylinder[static_cast<std::size_t>(e * f + g)];
+            const PLINKVERTEX& larger = cylinder[static_cast<std::size_t>(e * f + g - 1)];  // u falls around
+            const PLINKVERTEX& up = cylinder[static_cast<std::size_t>(e * (f + 1) + g)];
+            ASSERT_GT(larger.u, p.u) << f << "," << g;
+            EXPECT_GT(along(p, larger, p.tx, p.ty, p.tz), 0.0f) << f << "," << g;
+            ASSERT_GT(up.v, p.v);
+            EXPECT_GT(along(p, up, p.bx, p.by, p.bz), 0.0f) << f << "," << g;
+        }
+    }
+}
+
 }  // namespace

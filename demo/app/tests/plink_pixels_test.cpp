@@ -95,8 +95,9 @@ protected:
     std::unique_ptr<GlDemo> demo;
 };
 
-// The drop is drawn into the wet-areas image as its footprint (a disc of its size, one
-// texel across at size 1) and onto the surface as a lens; both stay over its 2 x 2 block.
+// The drop is drawn into the wet-areas image as its footprint (its picture, here a disc,
+// laid along its way: narrower than its size across, about its size long, one texel at
+// size 1) and onto the surface as a lens; both stay over its 2 x 2 block.
 // Map sizes 8, 16 and 32 (TScale 4, 8, 16) each put the drop where its texels are.
 TEST_F(PlinkPixels, ADropChangesThePixelsOverItsBlockAndNowhereElse) {
     struct Case {
