@@ -3,7 +3,6 @@
 // "wave"; and Home back to the top. Each walk ends with a screenshot.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -15,24 +14,12 @@
 #include <vector>
 
 #include "player_test_support.h"
+#include "png_picture.h"
 
 namespace {
 
-struct picture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;
-    const std::uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-picture read_png(const std::string& path) {
-    picture p;
-    int channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 3);
-    if (!data) return p;
-    p.rgb.assign(data, data + static_cast<size_t>(p.width) * p.height * 3);
-    stbi_image_free(data);
-    return p;
-}
+using player_test::picture;
+using player_test::read_png;
 
 bool near(const std::uint8_t* px, int r, int g, int b, int tolerance) {
     return std::abs(px[0] - r) <= tolerance && std::abs(px[1] - g) <= tolerance && std::abs(px[2] - b) <= tolerance;

@@ -3,7 +3,6 @@
 // page, left and up the one before.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,34 +12,21 @@
 #include <vector>
 
 #include "player_test_support.h"
+#include "png_picture.h"
 
 namespace {
 
-struct picture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;
-    bool bright(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        return rgb[i] > 200 && rgb[i + 1] > 200 && rgb[i + 2] > 200;
-    }
-};
+using player_test::picture;
+using player_test::read_png;
 
-picture read_png(const std::string& path) {
-    picture p;
-    int channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 3);
-    if (!data) return p;
-    p.rgb.assign(data, data + static_cast<size_t>(p.width) * p.height * 3);
-    stbi_image_free(data);
-    return p;
-}
+bool bright(const std::uint8_t* px) { return px[0] > 200 && px[1] > 200 && px[2] > 200; }
 
 // Rows holding white (text) pixels.
 int text_rows(const picture& p) {
     int rows = 0;
     for (int y = 0; y < p.height; ++y) {
         bool lit = false;
-        for (int x = 0; x < p.width && !lit; ++x) lit = p.bright(x, y);
+        for (int x = 0; x < p.width && !lit; ++x) lit = bright(p.at(x, y));
         rows += lit;
     }
     return rows;
