@@ -44,14 +44,15 @@ double highlight_row(const picture& p) {
             }
     return n > 20 ? sum / n : -1;
 }
-// Pixels of strong colour (far from grey), which neither the menus nor the backdrop have.
+// Pixels of clear colour (far from grey), which neither the menus nor the backdrop have. The
+// spectrum's blocks are lit dimly, so its bars are clear but not bright.
 double colourful_share(const picture& p) {
     int n = 0;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             const std::uint8_t* px = p.at(x, y);
             const int hi = std::max({px[0], px[1], px[2]}), lo = std::min({px[0], px[1], px[2]});
-            n += hi - lo > 100;
+            n += hi - lo > 60;
         }
     return static_cast<double>(n) / (p.width * p.height);
 }
@@ -111,8 +112,8 @@ TEST(PlayerMenus, ScheduledInputsWalkIntoTheTutorialEffectsSpectrumAndWave) {
                 share_differing(spectrum, effects), colourful_share(spectrum));
     EXPECT_LT(title_pixels(spectrum), 20);
     EXPECT_GT(share_differing(spectrum, effects), 0.3);
-    EXPECT_GT(colourful_share(spectrum), 0.005);
-    EXPECT_LT(colourful_share(effects), 0.002);
+    EXPECT_GT(colourful_share(spectrum), 0.008);
+    EXPECT_LT(colourful_share(effects), 0.004);  // only the highlight bar
 
     // Backspace went back to the effects, whose cursor was still on "spectrum": one down
     // is "wave", a scene of its own, not the menu and not the spectrum.
@@ -135,7 +136,7 @@ TEST(PlayerMenus, SceneSlotsShowAnObjectAloneOrSayWhatIsMissing) {
     std::filesystem::remove(shot);
     ASSERT_EQ(p.width, 640);
     EXPECT_LT(title_pixels(p), 20);
-    EXPECT_GT(colourful_share(p), 0.005);
+    EXPECT_GT(colourful_share(p), 0.008);
 
     struct error_case {
         const char* scene;
