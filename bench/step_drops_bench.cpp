@@ -10,6 +10,7 @@
 
 #include "drop_animation.h"
 #include "fake_host.h"
+#include "list_order_step.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void BM_MergeSearch(benchmark::State& state) {
     Load load;
     for (auto _ : state) {
         for (const Drop& d : load.anim.Drops())
-            benchmark::DoNotOptimize(Grid ? load.anim.FindMergePartner(d) : load.anim.FindMergePartnerLinear(d));
+            benchmark::DoNotOptimize(Grid ? load.anim.FindMergePartner(d) : plink::testing::ListOrderPartner(load.anim.Drops(), d, 32));
     }
 }
 BENCHMARK(BM_MergeSearch<true>)->Name("BM_MergeSearchAllDrops/grid")->Unit(benchmark::kMicrosecond);

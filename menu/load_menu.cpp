@@ -4,6 +4,7 @@
 
 #include "host/background.h"
 #include "host/dxscene.h"
+#include "dolphin.h"
 #include "menu_dots.h"
 #include "menu_media.h"
 #include "menu_present.h"
@@ -18,7 +19,7 @@ extern "C" int load_menu() {
 
     dvscene::declare("tavo/flag", new_or_null<object_flag>(), 0);
 
-    dxscene* const dolphin = nullptr;  // a new dolphin object
+    dxscene* const dolphin = new_or_null<::dolphin>();
     if (dolphin) dolphin->_mode = 1;
     dvscene::declare("object/dolphin", dolphin, 0);
 

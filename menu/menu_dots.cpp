@@ -1,6 +1,8 @@
 #include "menu_dots.h"
 
+#include "dolphin.h"
 #include "host/dvquery.h"
+#include "lectures/demo_lecture.h"
 #include "new_or_null.h"
 
 text_table menu_dots::table = {};
@@ -41,12 +43,12 @@ menu_dots::menu_dots() {
         scene_name = _query->strvalue("X:scene(X)");
     }
 
-    _scenes[1] = nullptr;  // a new demo lecture
+    _scenes[1] = tavo_menu::new_or_null<demo_lecture>();
     _scenes[2] = lookup(scene_name);
     _scenes[3] = lookup("x");
     _scenes[4] = lookup("tavo/flag");
     // The dolphin waits, not drawn, until the first frame is composed.
-    _scenes[10] = nullptr;  // a new dolphin object
+    _scenes[10] = tavo_menu::new_or_null<dolphin>();
     _skip[10] = 1;
     _three_d = 1;
 }

@@ -1,9 +1,13 @@
 #include "menu_effects.h"
 
+#include "dolphin.h"
 #include "menu_settings.h"
+#include "lectures/demo_lecture.h"
 #include "new_or_null.h"
 #include "object_flag.h"
 #include "object_spectrum.h"
+#include "ripple.h"
+#include "water.h"
 
 text_table menu_effects::table = {};
 
@@ -12,13 +16,13 @@ menu_effects::menu_effects() {
     tavo_menu::set_up(*this, table, {.title = "effects", .lines = 9, .selection = 1, .framed = true});
 
     table[1][1] = "...";
-    _scenes[1] = nullptr;  // a new demo lecture
+    _scenes[1] = new_or_null<demo_lecture>();
     table[1][2] = "shader";
-    _scenes[2] = nullptr;  // a new ripple shader object
+    _scenes[2] = new_or_null<ripple>();
     table[1][3] = "dolphin";
-    _scenes[3] = nullptr;  // a new dolphin object
+    _scenes[3] = new_or_null<dolphin>();
     table[1][4] = "water";
-    _scenes[4] = nullptr;  // a new water effect object
+    _scenes[4] = new_or_null<water>();
     table[1][5] = "spectrum";
     _scenes[5] = new_or_null<object_spectrum>();
 

@@ -1,5 +1,6 @@
 #include "menu_tutorial.h"
 
+#include "dolphin.h"
 #include "menu_aux.h"
 #include "menu_effects.h"
 #include "menu_models.h"
@@ -27,6 +28,6 @@ menu_tutorial::menu_tutorial() {
     _scenes[7] = new_or_null<menu_aux>();
 
     // A dolphin that goes with the menu without being drawn.
-    _scenes[11] = nullptr;  // a new dolphin object
+    _scenes[11] = new_or_null<dolphin>();
     _skip[11] = 1;
 }

@@ -1,8 +1,10 @@
 #include "select_media.h"
 
 #include "host/video.h"
+#include "lectures/demo_lecture.h"
 #include "menu_settings.h"
 #include "new_or_null.h"
+#include "object_marker.h"
 
 text_table select_media::table = {};
 
@@ -10,9 +12,9 @@ select_media::select_media() {
     tavo_menu::set_up(*this, table, {.title = "I/O", .lines = 4, .selection = 2, .framed = false});
 
     // Slot 1 has no label: the demo lecture is there without being offered.
-    _scenes[1] = nullptr;  // a new demo lecture
+    _scenes[1] = tavo_menu::new_or_null<demo_lecture>();
     table[1][2] = "vision";
-    dxscene* const marker = nullptr;  // a new marker-tracking object
+    dxscene* const marker = tavo_menu::new_or_null<object_marker>();
     _scenes[2] = tavo_menu::new_or_null<video>(marker);
     _skip[10] = 1;
 }

@@ -10,60 +10,50 @@ DropAnimation::DropAnimation(DropHost& owner, RandomSource& random, double sizeL
     : owner_(owner), random_(random), sizeLoss_(sizeLoss) {}
 
 void DropAnimation::AppendDrop(const Drop& d) {
-    SyncGrid();
     drops_.push_back(d);
-    grid_.Insert(&drops_.back(), nextOrder_++);
-}
-
-std::list<Drop>::iterator DropAnimation::RemoveDrop(std::list<Drop>::iterator it) {
-    grid_.Remove(&*it);
-    return drops_.erase(it);
+    indexed_ = false;
 }
 
 void DropAnimation::RemoveAllDrops() {
     drops_.clear();
-    grid_.Reset(owner_.MapSize());
-    nextOrder_ = 0;
+    indexed_ = false;
 }
 
-// The grid is sized by the map; after a map-size change it is rebuilt in list order.
-void DropAnimation::SyncGrid() {
-    const int n = owner_.MapSize();
-    if (grid_.Size() == n) return;
-    grid_.Reset(n);
-    nextOrder_ = 0;
-    for (Drop& d : drops_) grid_.Insert(&d, nextOrder_++);
+void DropAnimation::IndexDrops() {
+    grid_.Build(drops_, owner_.MapSize());
+    gone_.assign(drops_.size(), 0);
+    indexed_ = true;
 }
 
 Drop* DropAnimation::FindMergePartner(const Drop& d) {
-    SyncGrid();
-    return PartnerInGrid(d);
+    if (!indexed_ || grid_.Size() != owner_.MapSize()) IndexDrops();
+    const std::uint32_t p = PartnerOf(d);
+    return p == MergeGrid::None ? nullptr : &drops_[p];
 }
 
-Drop* DropAnimation::PartnerInGrid(const Drop& d) const {
-    return grid_.FindFirst(d, MergeReach / grid_.Size(), [&](const Drop& q) { return Merges(d, q); });
+std::uint32_t DropAnimation::PartnerOf(const Drop& d) const {
+    const double n = grid_.Size();
+    return grid_.FindFirst(d.x, d.y, MergeReach / n, [&](std::uint32_t i) {
+        const Drop& q = drops_[i];
+        return &q != &d && gone_[i] == 0 && Merges(d, q, n);
+    });
 }
 
-Drop* DropAnimation::FindMergePartnerLinear(const Drop& d) {
-    SyncGrid();
-    for (Drop& q : drops_)
-        if (&q != &d && Merges(d, q)) return &q;
-    return nullptr;
-}
-
+// The drops stay in place during the walk, those removed only marked, so an index is a
+// place in list order throughout; the marked ones are taken out at the end.
 void DropAnimation::StepDrops() {
     lost_ = 0;
     merged_ = 0;
     ++frame_;
     owner_.ClearOffsetMaps();
-    SyncGrid();
+    IndexDrops();
 
-    for (auto it = drops_.begin(); it != drops_.end();) {
-        Drop& d = *it;
-        if (Drop* p = PartnerInGrid(d)) {
+    for (std::size_t i = 0; i < drops_.size(); ++i) {
+        Drop& d = drops_[i];
+        if (const std::uint32_t p = PartnerOf(d); p != MergeGrid::None) {
             ++merged_;
-            p->size = std::min(1.0, p->size + d.size);
-            it = RemoveDrop(it);
+            drops_[p].size = std::min(1.0, drops_[p].size + d.size);
+            gone_[i] = 1;
             continue;
         }
 
@@ -71,27 +61,34 @@ void DropAnimation::StepDrops() {
         const double oldX = d.x, oldY = d.y;
         d.x += d.dx;
         d.y += d.dy;
-        grid_.Moved(&d, oldX, oldY);
+        grid_.Moved(d.x - oldX, d.y - oldY);
 
         if (owner_.PlaceDrop(d.layer, d.x, d.y, d.angle, d.size, false)) {
             d.size -= sizeLoss_;
-            it = d.size < 0.2 ? RemoveDrop(it) : std::next(it);
+            if (d.size < 0.2) gone_[i] = 1;
             continue;
         }
 
         // Its own layer is taken here: the first other layer with room keeps it, unshrunk.
         bool placed = false;
-        for (int i = 1; i <= 3 && !placed; ++i) {
-            d.layer = (d.layer + i) % 4;
+        for (int k = 1; k <= 3 && !placed; ++k) {
+            d.layer = (d.layer + k) % 4;
             placed = owner_.PlaceDrop(d.layer, d.x, d.y, d.angle, d.size, false);
         }
-        if (placed) {
-            ++it;
-        } else {
+        if (!placed) {
             ++lost_;
-            it = RemoveDrop(it);
+            gone_[i] = 1;
         }
     }
+
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < drops_.size(); ++i) {
+        if (gone_[i] != 0) continue;
+        if (kept != i) drops_[kept] = drops_[i];
+        ++kept;
+    }
+    drops_.resize(kept);
+    indexed_ = false;
 
     owner_.UploadOffsetMaps();
 }

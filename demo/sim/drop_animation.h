@@ -4,7 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <list>
+#include <vector>
 
 #include "drop.h"
 #include "drop_host.h"
@@ -32,14 +32,12 @@ public:
     // ARGB factor of the wet-areas fade: 250/255 per channel, so trails dry slowly.
     virtual std::uint32_t FadeFactor() const { return 0x00FAFAFA; }
 
-    void StepDrops();
+    // Virtual so that a test can run a reference step in its place.
+    virtual void StepDrops();
     // The first drop in list order that `d` merges into, or null.
     Drop* FindMergePartner(const Drop& d);
-    // The same answer by comparing `d` with every drop; kept as the reference the grid
-    // search must agree with.
-    Drop* FindMergePartnerLinear(const Drop& d);
 
-    const std::list<Drop>& Drops() const { return drops_; }
+    const std::vector<Drop>& Drops() const { return drops_; }
     int Frame() const { return frame_; }
     int Lost() const { return lost_; }
     int Merged() const { return merged_; }
@@ -53,14 +51,10 @@ protected:
     void RemoveAllDrops();
     // Spawns one drop flying outward from a splash centre (RainFall, Splatch).
     void SpawnAround(double cx, double cy, double splashRadius, double speedFactor);
-    bool Merges(const Drop& d, const Drop& q) const {
-        // Quick refusals that cannot change the answer: a partner is always within
-        // 0.57 texel (0.3 x 1.9) on each axis.
-        const double n = grid_.Size();
-        const double s = d.size + q.size;
-        if (s >= 1.9 || std::abs(d.x - q.x) * n > MergeReach || std::abs(d.y - q.y) * n > MergeReach) return false;
-        const double dist = std::sqrt((d.x - q.x) * (d.x - q.x) + (d.y - q.y) * (d.y - q.y));
-        return 0.3 * s / n > dist;
+    // The drops in list order, for a step that rearranges them itself.
+    std::vector<Drop>& DropsForUpdate() {
+        indexed_ = false;
+        return drops_;
     }
 
     DropHost& owner_;
@@ -70,15 +64,24 @@ protected:
     int merged_ = 0;
 
 private:
-    std::list<Drop>::iterator RemoveDrop(std::list<Drop>::iterator it);
-    // FindMergePartner on a grid known to be in step with the map size.
-    Drop* PartnerInGrid(const Drop& d) const;
-    void SyncGrid();
+    // The merge rule; the grid has already refused every drop beyond MergeReach.
+    static bool Merges(const Drop& d, const Drop& q, double n) {
+        const double s = d.size + q.size;
+        if (s >= 1.9) return false;
+        const double dist = std::sqrt((d.x - q.x) * (d.x - q.x) + (d.y - q.y) * (d.y - q.y));
+        return 0.3 * s / n > dist;
+    }
+    // Sorts the drops into the grid as they are now; none is gone.
+    void IndexDrops();
+    // The index of the partner of `d` among the drops not gone, or MergeGrid::None; the
+    // grid must be indexed.
+    std::uint32_t PartnerOf(const Drop& d) const;
 
-    std::list<Drop> drops_;
+    std::vector<Drop> drops_;  // in list order: creation order, the removed ones taken out
     double sizeLoss_;
     MergeGrid grid_;
-    std::uint64_t nextOrder_ = 0;
+    bool indexed_ = false;  // grid_ and gone_ describe drops_
+    std::vector<std::uint8_t> gone_;  // drops removed during the step, taken out at its end
 };
 
 }  // namespace plink

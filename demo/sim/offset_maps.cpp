@@ -18,10 +18,16 @@ int Wrap(int i, int n) {
 std::uint8_t LowByte(double v) { return static_cast<std::uint8_t>(static_cast<long long>(v)); }
 std::uint8_t LowByte(long long v) { return static_cast<std::uint8_t>(v); }
 
+int PowerOfTwoMask(int v) { return v > 0 && (v & (v - 1)) == 0 ? v - 1 : -1; }
+
 }  // namespace
 
 void OffsetMaps::Create(int mapSize, int tile) {
     tile_ = tile;
+    indexMask_ = PowerOfTwoMask(mapSize);
+    tileMask_ = PowerOfTwoMask(tile);
+    k_ = 128 / tile;
+    halfTexel_ = 0.5 / mapSize;
     const auto cells = static_cast<std::size_t>(mapSize) * static_cast<std::size_t>(mapSize);
     for (auto& layer : layers_) {
         layer.size = mapSize;
@@ -66,46 +72,60 @@ OffsetMaps::TexelPos OffsetMaps::ToTexel(double x, int n) {
     return {i, g - i};
 }
 
-// The 2 x 2 block of texels a drop at (x, y) covers in a layer of size n, wrapped.
-struct OffsetMaps::Block {
-    int ix0, ix1, iy0, iy1;  // columns and rows, already reduced modulo n
-    double fx, fy;  // fraction of the first texel
+int OffsetMaps::WrapAny(int i, int n) { return Wrap(i, n); }
 
-    Block(double x, double y, int n) {
-        const TexelPos px = ToTexel(x, n);
-        const TexelPos py = ToTexel(y, n);
-        ix0 = Wrap(px.index, n);
-        iy0 = Wrap(py.index, n);
-        ix1 = ix0 + 1 == n ? 0 : ix0 + 1;
-        iy1 = iy0 + 1 == n ? 0 : iy0 + 1;
-        fx = px.fraction;
-        fy = py.fraction;
-    }
+// The 2 x 2 block of texels a drop covers, wrapped.
+struct OffsetMaps::Block {
+    int ix0, ix1, iy0, iy1;  // columns and rows, already reduced modulo N
+    double fx, fy;  // fraction of the first texel
 };
 
-bool OffsetMaps::Occupied(const OffsetLayer& l, const Block& b) {
-    const auto at = [&](int cx, int cy) { return l.occupied[static_cast<std::size_t>(cx + cy * l.size)] != 0; };
-    return at(b.ix0, b.iy0) || at(b.ix1, b.iy0) || at(b.ix0, b.iy1) || at(b.ix1, b.iy1);
+// ToTexel with the constants of the size: the same arithmetic, so the same texels. Inlined
+// into the per-drop calls, where returning the block through memory cost a fifth of them.
+[[gnu::always_inline]] inline OffsetMaps::Block OffsetMaps::BlockAt(double x, double y) const {
+    const int n = Size();
+    const auto toTexel = [&](double c, int& index, double& fraction) {
+        double cp = c - halfTexel_;
+        if (cp < 0) cp = cp - static_cast<double>(static_cast<long long>(cp)) + 1.0;
+        const double g = n * cp;
+        const auto i = static_cast<int>(g);
+        index = WrapIndex(i);
+        fraction = g - i;
+    };
+    Block b{};
+    toTexel(x, b.ix0, b.fx);
+    toTexel(y, b.iy0, b.fy);
+    b.ix1 = WrapIndex(b.ix0 + 1);
+    b.iy1 = WrapIndex(b.iy0 + 1);
+    return b;
+}
+
+[[gnu::always_inline]] inline bool OffsetMaps::Occupied(const OffsetLayer& l, const Block& b) {
+    const std::uint8_t* occupied = l.occupied.data();
+    const auto row0 = static_cast<std::size_t>(b.iy0 * l.size), row1 = static_cast<std::size_t>(b.iy1 * l.size);
+    const auto c0 = static_cast<std::size_t>(b.ix0), c1 = static_cast<std::size_t>(b.ix1);
+    return (occupied[row0 + c0] | occupied[row0 + c1] | occupied[row1 + c0] | occupied[row1 + c1]) != 0;
 }
 
 bool OffsetMaps::PlaceDrop(int layer, double x, double y, double angle, double size, bool force) {
     OffsetLayer& l = layers_[static_cast<std::size_t>(layer)];
-    const Block b(x, y, l.size);
+    const Block b = BlockAt(x, y);
     if (!force && Occupied(l, b)) return false;
 
     // The four texels of the block as WriteTexel (a = b = 1) encodes them, with the values
     // they share worked out once: this runs for every drop in every frame.
     const double phi = angle - std::numbers::pi / 2.0;
-    const int k = 128 / tile_;
-    const auto offset = [&](int i, double f) { return LowByte(k - k * (i % tile_) - static_cast<long long>(k * f)); };
+    const auto offset = [&](int i, double f) { return LowByte(BlockOffset(i) - static_cast<long long>(k_ * f)); };
     const std::uint8_t x0 = offset(b.ix0, b.fx), x1 = offset(b.ix1, b.fx - 1);
     const std::uint8_t y0 = offset(b.iy0, b.fy), y1 = offset(b.iy1, b.fy - 1);
     const std::uint8_t angleByte = LowByte(phi * 256.0 / (2.0 * std::numbers::pi));
     const std::uint8_t sizeByte = LowByte(255.0 * size);
+    Texel* texels = l.texels.data();
+    std::uint8_t* occupied = l.occupied.data();
     const auto put = [&](int ix, int iy, std::uint8_t tx, std::uint8_t ty) {
         const auto i = static_cast<std::size_t>(ix + iy * l.size);
-        l.texels[i] = Texel{tx, ty, angleByte, sizeByte};
-        l.occupied[i] = 1;
+        texels[i] = Texel{tx, ty, angleByte, sizeByte};
+        occupied[i] = 1;
     };
     put(b.ix0, b.iy0, x0, y0);
     put(b.ix1, b.iy0, x1, y0);
@@ -117,7 +137,7 @@ bool OffsetMaps::PlaceDrop(int layer, double x, double y, double angle, double s
 
 bool OffsetMaps::IsOccupied(int layer, double x, double y) const {
     const OffsetLayer& l = Layer(layer);
-    return Occupied(l, Block(x, y, l.size));
+    return Occupied(l, BlockAt(x, y));
 }
 
 bool OffsetMaps::IsOccupiedAnyLayer(double x, double y) const {

@@ -15,6 +15,7 @@ constexpr int LayerCount = 4;
 struct Texel {
     std::uint8_t x = 0, y = 0, angle = 0, size = 0;
 };
+static_assert(sizeof(Texel) == 4);
 
 struct OffsetLayer {
     int size = 0;  // N
@@ -56,10 +57,21 @@ public:
 
 private:
     struct Block;
+    Block BlockAt(double x, double y) const;
     static bool Occupied(const OffsetLayer& l, const Block& b);
+    // i modulo N for any i: a mask when N is a power of two, as the menu's sizes are.
+    int WrapIndex(int i) const { return indexMask_ >= 0 ? i & indexMask_ : WrapAny(i, Size()); }
+    static int WrapAny(int i, int n);
+    // k - k (i mod h), the part of an offset byte fixed by the texel's place in its block.
+    int BlockOffset(int i) const { return k_ - k_ * (tileMask_ >= 0 ? i & tileMask_ : i % tile_); }
 
     std::array<OffsetLayer, LayerCount> layers_;
     int tile_ = 2;
+    // Constants of the size and the tile, worked out by Create for the per-drop code.
+    int indexMask_ = -1;  // N - 1 when N is a power of two, else -1
+    int tileMask_ = 1;  // h - 1 when h is a power of two, else -1
+    int k_ = 64;  // 128 / h
+    double halfTexel_ = 0;  // 0.5 / N
     std::vector<Texel> cleared_;  // a cleared layer, copied by Clear
     int clearedTile_ = 0;
 };

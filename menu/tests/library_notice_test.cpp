@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -30,7 +31,13 @@ TEST(LibraryNotice, LoadingAndUnloadingAreCountedAroundTheEntry) {
     const run_result r = run(std::string(MENU_LIBRARY_PROBE) + " " + MENU_LIBRARY + " 2>/dev/null");
     ASSERT_TRUE(WIFEXITED(r.status));
     EXPECT_EQ(WEXITSTATUS(r.status), 0);
-    EXPECT_EQ(r.out,
+    // The marker object, made by the entry, says its own set-up lines in between; only the
+    // library's and the entry's lines are looked at here.
+    std::istringstream said(r.out);
+    std::string counted;
+    for (std::string line; std::getline(said, line);)
+        if (line.starts_with("tavo: main") || line.starts_with("probe:") || line.starts_with("Loading")) counted += line + "\n";
+    EXPECT_EQ(counted,
               "tavo: main 0\n"
               "probe: loaded\n"
               "Loading (tavo) menu \n"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <sstream>
 #include <string>
 
 #include "host/dxscene.h"
@@ -23,7 +24,7 @@ struct prototype {
 // In the order the entry declares them.
 constexpr std::array<prototype, 7> prototypes{{
     {"tavo/flag", "object_flag"},
-    {"object/dolphin", ""},  // the dolphin object, not built yet
+    {"object/dolphin", "dolphin"},
     {"background", "background"},
     {"menu/media", "menu_media"},
     {"menu/present", "menu_present"},
@@ -31,11 +32,16 @@ constexpr std::array<prototype, 7> prototypes{{
     {"menu/tavo", "menu_tavo"},
 }};
 
-// Runs the entry and returns what it wrote on standard output.
+// Runs the entry and returns the lines it wrote on standard output itself, in order. The
+// marker object, made on the way, says its own set-up lines there too; they are left out.
 std::string run_load_menu() {
     testing::internal::CaptureStdout();
     EXPECT_EQ(load_menu(), 1);
-    return testing::internal::GetCapturedStdout();
+    std::istringstream said(testing::internal::GetCapturedStdout());
+    std::string own;
+    for (std::string line; std::getline(said, line);)
+        if (line.starts_with("Loading")) own += line + "\n";
+    return own;
 }
 
 class LoadMenu : public testing::Test {

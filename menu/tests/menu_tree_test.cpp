@@ -30,42 +30,35 @@ struct menu_case {
     std::map<int, const char*> children;  // child class by slot; every other slot is null
 };
 
-// Slots whose children are not built yet are left out of `children`, with a note: when one
-// comes, its row gains the slot.
 const std::vector<menu_case>& menus() {
     static const std::vector<menu_case> all = {
-        // Not built yet: 1 poem, 2 option lecture, 4 visual lecture, 11 dolphin.
         {"menu/tavo", {}, "menu_tavo", "Tavo 2004", 9, 2, 1,
          {{1, "..."}, {2, "promotion"}, {3, "tutorial"}, {4, "..."}},
-         {{3, "menu_tutorial"}}},
-        // Not built yet: 11 dolphin.
+         {{1, "poem_presentation"}, {2, "option_lecture"}, {3, "menu_tutorial"}, {4, "visual_lecture"}, {11, "dolphin"}}},
         {"menu/tavo", {3}, "menu_tutorial", "tutorial", 9, 2, 1,
          {{1, "..."}, {2, "objects"}, {3, "models"}, {4, "scenes"}, {5, "effects"}, {7, "media"}},
-         {{2, "menu_objects"}, {3, "menu_models"}, {4, "menu_scenes"}, {5, "menu_effects"}, {7, "menu_aux"}}},
+         {{2, "menu_objects"}, {3, "menu_models"}, {4, "menu_scenes"}, {5, "menu_effects"}, {7, "menu_aux"}, {11, "dolphin"}}},
         {"menu/tavo", {3, 2}, "menu_objects", "objects", 9, 1, 1,
          {{1, "..."}, {2, "image"}, {3, "cylinder"}, {4, "powerpoint"}},
          {}},
         {"menu/tavo", {3, 3}, "menu_models", "models", 9, 1, 1, {{1, "..."}}, {}},
-        // Not built yet: 1, 2, 3 the picture stories.
-        {"menu/tavo", {3, 4}, "menu_scenes", "scenes", 9, 1, 1, {{1, "1"}, {2, "2"}, {3, "3"}}, {}},
-        // Not built yet: 1 demo lecture, 2 ripple shader, 3 dolphin, 4 water.
+        {"menu/tavo", {3, 4}, "menu_scenes", "scenes", 9, 1, 1, {{1, "1"}, {2, "2"}, {3, "3"}},
+         {{1, "story_1"}, {2, "story_2"}, {3, "story_3"}}},
         {"menu/tavo", {3, 5}, "menu_effects", "effects", 9, 1, 1,
          {{1, "..."}, {2, "shader"}, {3, "dolphin"}, {4, "water"}, {5, "spectrum"}, {6, "wave"}},
-         {{5, "object_spectrum"}, {6, "object_flag"}}},
+         {{1, "demo_lecture"}, {2, "ripple"}, {3, "dolphin"}, {4, "water"}, {5, "object_spectrum"}, {6, "object_flag"}}},
         {"menu/tavo", {3, 7}, "menu_aux", "media", 9, 2, 1, {{1, "..."}, {2, "I/O"}}, {{2, "select_media"}}},
-        // Not built yet: 1 demo lecture (an entry without a label).
-        {"menu/tavo", {3, 7, 2}, "select_media", "I/O", 4, 2, 0, {{2, "vision"}}, {{2, "video"}}},
-        // Not built yet: 1 course lecture.
+        // Slot 1: a demo lecture behind an entry without a label.
+        {"menu/tavo", {3, 7, 2}, "select_media", "I/O", 4, 2, 0, {{2, "vision"}}, {{1, "demo_lecture"}, {2, "video"}}},
         {"menu/media", {}, "menu_media", "multimedia", 8, 1, 0,
          {{1, "introduction"}, {3, "digital convergence"}, {4, "codecs and standards"}, {5, "information retrieval"},
           {7, "intelligent multimedia"}},
-         {}},
-        // Not built yet: 1 option lecture.
-        {"menu/present", {}, "menu_present", "presentations", 2, 1, 0, {{1, "VEZ Perspectives 2004"}}, {}},
-        // Children: the registered names it looks up, see menu_dots_test.cpp. Not built yet:
-        // 1 demo lecture, 10 dolphin.
+         {{1, "course_lecture"}}},
+        {"menu/present", {}, "menu_present", "presentations", 2, 1, 0, {{1, "VEZ Perspectives 2004"}},
+         {{1, "option_lecture"}}},
+        // Children: the registered names it looks up, see menu_dots_test.cpp.
         {"menu/dots", {}, "menu_dots", "Test dots", 5, 2, 1, {{2, "..."}},
-         {{4, "object_flag"}}},
+         {{1, "demo_lecture"}, {4, "object_flag"}, {10, "dolphin"}}},
     };
     return all;
 }
@@ -197,15 +190,15 @@ TEST_F(MenuTree, EffectsWaveIsAFlagOfItsOwnStretchedBelowAndLit) {
     }
 }
 
-TEST_F(MenuTree, SceneStoriesThatExistPlayTwentySecondsOverAndOver) {
+TEST_F(MenuTree, SceneStoriesPlayTwentySecondsOverAndOver) {
     const menu* scenes = reach_menu("menu/tavo", {3, 4});
     ASSERT_NE(scenes, nullptr);
     for (const int slot : {1, 2, 3}) {
         SCOPED_TRACE(slot);
-        if (const dxscene* story = scenes->_scenes[slot]) {
-            EXPECT_DOUBLE_EQ(story->_duration, 20.0);
-            EXPECT_EQ(story->_repeat, 1);
-        }
+        const dxscene* story = scenes->_scenes[slot];
+        ASSERT_NE(story, nullptr);
+        EXPECT_DOUBLE_EQ(story->_duration, 20.0);
+        EXPECT_EQ(story->_repeat, 1);
     }
 }
 
@@ -223,9 +216,9 @@ TEST_F(MenuTree, HeldScenesThatAreNotDrawn) {
     const menu* select = reach_menu("menu/tavo", {3, 7, 2});
     ASSERT_NE(select, nullptr);
     EXPECT_EQ(select->_skip[10], 1);
-    // "vision" wraps the marker object (not built yet) in the host's video scene.
+    // "vision" wraps the marker object in the host's video scene.
     ASSERT_NE(select->_scenes[2], nullptr);
-    EXPECT_EQ(select->_scenes[2]->_scenes[0], nullptr);
+    EXPECT_EQ(class_name(select->_scenes[2]->_scenes[0]), "object_marker");
 
     const menu* present = reach_menu("menu/present");
     ASSERT_NE(present, nullptr);

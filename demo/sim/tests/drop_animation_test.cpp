@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "list_order_step.h"
 #include "rain_fall.h"
 #include "shower.h"
 #include "splatch.h"
@@ -13,6 +14,7 @@ namespace plink {
 namespace {
 
 using testing::FakeHost;
+using testing::ListOrderPartner;
 using testing::ScriptedRandom;
 
 // Drops that stand still, so a test decides exactly where everything is.
@@ -84,7 +86,7 @@ TEST(DropAnimation, MergePartnerIsTheFirstInListOrder) {
     const Drop* p = f.anim.FindMergePartner(d);
     ASSERT_NE(p, nullptr);
     EXPECT_DOUBLE_EQ(p->x, 0.5005);
-    EXPECT_EQ(p, f.anim.FindMergePartnerLinear(d));
+    EXPECT_EQ(p, ListOrderPartner(f.anim.Drops(), d, 32));
 }
 
 TEST(DropAnimation, GridSearchAgreesWithTheListOrderSearchOverARun) {
@@ -97,7 +99,7 @@ TEST(DropAnimation, GridSearchAgreesWithTheListOrderSearchOverARun) {
         anim.Step();
         for (const Drop& d : anim.Drops()) {
             Drop* grid = anim.FindMergePartner(d);
-            ASSERT_EQ(grid, anim.FindMergePartnerLinear(d)) << "step " << step;
+            ASSERT_EQ(grid, ListOrderPartner(anim.Drops(), d, 16)) << "step " << step;
             ++compared;
             found += grid != nullptr;
         }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 
 namespace plink {
 namespace {
@@ -124,6 +125,58 @@ TEST(OffsetMaps, CreateAtANewSizeStartsEmpty) {
     EXPECT_FALSE(maps.IsOccupiedAnyLayer(0.5, 0.5));
     maps.Free();
     EXPECT_TRUE(maps.Empty());
+}
+
+// PlaceDrop against its definition: the same block written texel by texel with WriteTexel.
+// Drops anywhere, inside the texture and out of it, at the menu's sizes, at a size and a
+// tile that are not powers of two, and a tile of 4.
+TEST(OffsetMaps, PlaceDropEqualsItsBlockWrittenTexelByTexel) {
+    struct Case {
+        int n, tile;
+    };
+    const Case cases[] = {{8, 2}, {16, 2}, {32, 2}, {12, 2}, {32, 4}, {16, 3}};
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> place(-2.5, 3.5), angle(-4 * Pi, 4 * Pi), size(0.0, 1.0);
+    std::uniform_int_distribution<int> layerOf(0, LayerCount - 1);
+    for (const Case& c : cases) {
+        OffsetMaps maps, reference;
+        maps.Create(c.n, c.tile);
+        reference.Create(c.n, c.tile);
+        maps.Clear();
+        reference.Clear();
+        for (int drop = 0; drop < 500; ++drop) {
+            const int layer = layerOf(random);
+            // Every fifth drop on a texel border, where truncation decides.
+            const double x = drop % 5 ? place(random) : std::floor(place(random) * c.n) / c.n + 0.5 / c.n;
+            const double y = place(random), a = angle(random), s = size(random);
+            const bool taken = reference.IsOccupied(layer, x, y);
+            ASSERT_EQ(maps.IsOccupied(layer, x, y), taken) << c.n << ": " << x << ", " << y;
+            const bool force = drop % 7 == 0;
+            ASSERT_EQ(maps.PlaceDrop(layer, x, y, a, s, force), force || !taken);
+            if (force || !taken) {
+                const auto px = OffsetMaps::ToTexel(x, c.n), py = OffsetMaps::ToTexel(y, c.n);
+                const double phi = a - Pi / 2;
+                reference.WriteTexel(layer, 1, 1, px.index, py.index, px.fraction, py.fraction, phi, s, false);
+                reference.WriteTexel(layer, 1, 1, px.index + 1, py.index, px.fraction - 1, py.fraction, phi, s, false);
+                reference.WriteTexel(layer, 1, 1, px.index, py.index + 1, px.fraction, py.fraction - 1, phi, s, false);
+                reference.WriteTexel(layer, 1, 1, px.index + 1, py.index + 1, px.fraction - 1, py.fraction - 1, phi, s,
+                                     false);
+            }
+            if (drop % 50 == 49) {
+                maps.Clear();
+                reference.Clear();
+            }
+            for (int l = 0; l < LayerCount; ++l) {
+                const OffsetLayer &got = maps.Layer(l), &want = reference.Layer(l);
+                ASSERT_EQ(got.occupied, want.occupied) << c.n << " / " << c.tile << ", drop " << drop;
+                for (std::size_t i = 0; i < got.texels.size(); ++i) {
+                    const Texel &g = got.texels[i], &w = want.texels[i];
+                    ASSERT_TRUE(g.x == w.x && g.y == w.y && g.angle == w.angle && g.size == w.size)
+                        << c.n << " / " << c.tile << ", drop " << drop << ", texel " << i;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

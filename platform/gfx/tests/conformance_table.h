@@ -114,6 +114,8 @@ inline std::string RowName(const ::testing::TestParamInfo<Row>& info) { return i
 // Calls: their checks, refusals and the state they leave.
 std::vector<Row> FrameRows();
 std::vector<Row> GeometryRows();
+// Buffer usage and lock flags: dynamic buffers, discard and no-overwrite locks.
+std::vector<Row> BufferRows();
 std::vector<Row> ResourceRows();
 std::vector<Row> ProgramRows();
 // State blocks: capture, change, apply, and the state is as captured.

@@ -78,4 +78,39 @@ TEST_F(Loc, OtherAbsolutePathsAndMappedPathsStayAsTheyAre) {
     EXPECT_STREQ(dxscene::loc("/tavo/bin/scene.pl"), mapped.c_str());
 }
 
+TEST_F(Loc, TheMediaSearchLooksInTheMediaDirectoryOfTheRootSetLast) {
+    fs::create_directories(root / "media" / "lobby");
+    std::ofstream(root / "media" / "Water.bmp") << "x";
+    std::ofstream(root / "media" / "lobby" / "wall.jpg") << "x";
+    const fs::path other = root / "other";
+    fs::create_directories(other / "media");
+    std::ofstream(other / "media" / "Water.bmp") << "y";
+
+    struct search_case {
+        const char* name;
+        gfx::HRESULT result;
+        std::string path;
+    };
+    const search_case cases[] = {
+        {"Water.bmp", gfx::S_OK, under("media/Water.bmp")},
+        {"lobby/wall.jpg", gfx::S_OK, under("media/lobby/wall.jpg")},
+        {"elsewhere/Water.bmp", gfx::S_OK, under("media/Water.bmp")},  // then the bare name
+        {"LobbyCube.dds", gfx::E_FILE_NOT_FOUND, ""},
+        {"", gfx::E_INVALIDARG, ""},
+    };
+    for (const auto& c : cases) {
+        std::string path = "untouched";
+        EXPECT_EQ(host::find_media_file(&path, c.name), c.result) << c.name;
+        if (gfx::Succeeded(c.result)) {
+            EXPECT_EQ(path, c.path) << c.name;
+        }
+    }
+    EXPECT_EQ(host::find_media_file(nullptr, "Water.bmp"), gfx::E_POINTER);
+
+    host::set_data_root(other.string());
+    std::string path;
+    ASSERT_EQ(host::find_media_file(&path, "Water.bmp"), gfx::S_OK);
+    EXPECT_EQ(path, (other / "media" / "Water.bmp").string());
+}
+
 }  // namespace

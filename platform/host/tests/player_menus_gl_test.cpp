@@ -143,7 +143,7 @@ TEST(PlayerMenus, SceneSlotsShowAnObjectAloneOrSayWhatIsMissing) {
         const char* says;
     };
     const error_case cases[] = {
-        {"menu/tavo/1", "slot 1 of \"menu/tavo\" is empty"},
+        {"menu/tavo/3/1", "slot 1 of \"menu/tavo/3\" is empty"},
         {"menu/tavo/3/5/12", "slot 12 of \"menu/tavo/3/5\" is out of range"},
         {"menu/tavo/3/five", "\"five\" after \"menu/tavo/3\" is not a slot number"},
         {"menu/nowhere/3", "no scene is registered as \"menu/nowhere/3\""},

@@ -136,6 +136,7 @@ public:
     IndexBuffer(Device* device, UINT length, DWORD usage, Format format, Pool pool)
         : Resource(device, ResourceType::IndexBuffer), length_(length), usage_(usage), format_(format), pool_(pool) {}
     UINT Length() const { return length_; }
+    DWORD Usage() const { return usage_; }
     Format IndexFormat() const { return format_; }
     UINT IndexSize() const { return format_ == FMT_INDEX32 ? 4 : 2; }
     UINT IndexCount() const { return length_ / IndexSize(); }

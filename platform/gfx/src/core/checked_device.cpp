@@ -6,11 +6,13 @@
 // Check and After of each operation are written out below, grouped as the list is.
 #include "gfx/checked_device.h"
 
+#include "gfx/program_error.h"
+
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace gfx {
@@ -23,6 +25,7 @@ constexpr HRESULT kNothingToDo = 2;
 constexpr UINT kMaxTextureSize = 8192;
 constexpr UINT kMaxDeclarationElements = 64;
 constexpr DWORD kKnownUsage = USAGE_RENDERTARGET | USAGE_WRITEONLY | USAGE_DYNAMIC | USAGE_AUTOGENMIPMAP;
+constexpr DWORD kBufferUsage = USAGE_WRITEONLY | USAGE_DYNAMIC;
 constexpr DWORD kKnownFvf = FVF_POSITION_MASK | FVF_NORMAL | FVF_PSIZE | FVF_DIFFUSE | FVF_SPECULAR | FVF_TEXCOUNT_MASK;
 
 bool ValidPool(Pool pool) { return pool <= POOL_SCRATCH; }
@@ -63,6 +66,28 @@ bool RectInside(const Rect* r, UINT width, UINT height) {
     if (!r) return true;
     return r->left >= 0 && r->top >= 0 && r->left < r->right && r->top < r->bottom && r->right <= static_cast<long>(width) &&
            r->bottom <= static_cast<long>(height);
+}
+
+// Buffers: usage bits a buffer can have, and memory the caller cannot reach (a dynamic
+// buffer's contents are rewritten through locks; the managed pool keeps a copy to restore,
+// which a buffer rewritten every frame must not have).
+HRESULT CheckBufferShape(DWORD usage, Pool pool) {
+    if (!ValidPool(pool) || (usage & ~kBufferUsage)) return ERR_INVALIDCALL;
+    return (usage & USAGE_DYNAMIC) && pool == POOL_MANAGED ? ERR_INVALIDCALL : S_OK;
+}
+
+// Lock flags of a buffer. A discard asks for a new store (the old one may still be drawn
+// from), which only a dynamic buffer has; a no-overwrite lock promises not to touch what
+// earlier draws read, which holds for any buffer. The two contradict each other, and
+// neither goes with a read. A discard inside another lock would strand that lock's pointer
+// on the old store.
+HRESULT CheckBufferLockFlags(DWORD usage, DWORD flags, bool locked) {
+    constexpr DWORD known = LOCK_READONLY | LOCK_NOOVERWRITE | LOCK_DISCARD;
+    if (flags & ~known) return ERR_INVALIDCALL;
+    if ((flags & LOCK_DISCARD) && (!(usage & USAGE_DYNAMIC) || locked)) return ERR_INVALIDCALL;
+    if ((flags & LOCK_DISCARD) && (flags & LOCK_NOOVERWRITE)) return ERR_INVALIDCALL;
+    if ((flags & LOCK_READONLY) && (flags & (LOCK_DISCARD | LOCK_NOOVERWRITE))) return ERR_INVALIDCALL;
+    return S_OK;
 }
 
 bool RangeInside(UINT offset, UINT size, UINT length) {
@@ -148,15 +173,15 @@ struct CheckedDevice::Checks {
     }
     void AfterCreateCubeTexture(UINT, UINT, DWORD, Format, Pool, Ref<CubeTexture>*) const {}
 
-    HRESULT CreateVertexBuffer(UINT length, DWORD, DWORD fvf, Pool pool, Ref<VertexBuffer>* out) const {
-        if (!out || length == 0 || !ValidPool(pool) || (fvf & ~kKnownFvf) || (fvf && length < FvfStride(fvf))) return ERR_INVALIDCALL;
-        return S_OK;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, Pool pool, Ref<VertexBuffer>* out) const {
+        if (!out || length == 0 || (fvf & ~kKnownFvf) || (fvf && length < FvfStride(fvf))) return ERR_INVALIDCALL;
+        return CheckBufferShape(usage, pool);
     }
     void AfterCreateVertexBuffer(UINT, DWORD, DWORD, Pool, Ref<VertexBuffer>*) const {}
 
-    HRESULT CreateIndexBuffer(UINT length, DWORD, Format format, Pool pool, Ref<IndexBuffer>* out) const {
-        if (!out || length == 0 || !ValidPool(pool) || (format != FMT_INDEX16 && format != FMT_INDEX32)) return ERR_INVALIDCALL;
-        return S_OK;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, Format format, Pool pool, Ref<IndexBuffer>* out) const {
+        if (!out || length == 0 || (format != FMT_INDEX16 && format != FMT_INDEX32)) return ERR_INVALIDCALL;
+        return CheckBufferShape(usage, pool);
     }
     void AfterCreateIndexBuffer(UINT, DWORD, Format, Pool, Ref<IndexBuffer>*) const {}
 
@@ -188,9 +213,10 @@ struct CheckedDevice::Checks {
     HRESULT CreateProgramFromFile(const char* path, const char* entry, ProgramKind kind, Ref<Program>* out) const {
         if (!path || !out || (kind != ProgramKind::Vertex && kind != ProgramKind::Fragment)) return ERR_INVALIDCALL;
         if (entry && !ValidIdentifier(entry)) return ERR_INVALIDCALL;
+        detail::ClearProgramError();
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) {
-            std::fprintf(stderr, "gfx: cannot open program file \"%s\"\n", path);
+            detail::ReportProgramError(std::string("cannot open program file \"") + path + "\"");
             return E_FILE_NOT_FOUND;
         }
         return S_OK;
@@ -243,15 +269,17 @@ struct CheckedDevice::Checks {
     void AfterSurfaceUnlockRect(Surface*) const {}
 
     // Buffer locks nest; each needs its unlock.
-    HRESULT VertexBufferLock(VertexBuffer* b, UINT offset, UINT size, void** data, DWORD) const {
-        return d.Mine(b) && data && RangeInside(offset, size, b->Length()) ? S_OK : ERR_INVALIDCALL;
+    HRESULT VertexBufferLock(VertexBuffer* b, UINT offset, UINT size, void** data, DWORD flags) const {
+        if (!d.Mine(b) || !data || !RangeInside(offset, size, b->Length())) return ERR_INVALIDCALL;
+        return CheckBufferLockFlags(b->Usage(), flags, b->Locked());
     }
     void AfterVertexBufferLock(VertexBuffer* b, UINT, UINT, void**, DWORD) const { ++b->locks_; }
     HRESULT VertexBufferUnlock(VertexBuffer* b) const { return d.Mine(b) && b->Locked() ? S_OK : ERR_INVALIDCALL; }
     void AfterVertexBufferUnlock(VertexBuffer* b) const { --b->locks_; }
 
-    HRESULT IndexBufferLock(IndexBuffer* b, UINT offset, UINT size, void** data, DWORD) const {
-        return d.Mine(b) && data && RangeInside(offset, size, b->Length()) ? S_OK : ERR_INVALIDCALL;
+    HRESULT IndexBufferLock(IndexBuffer* b, UINT offset, UINT size, void** data, DWORD flags) const {
+        if (!d.Mine(b) || !data || !RangeInside(offset, size, b->Length())) return ERR_INVALIDCALL;
+        return CheckBufferLockFlags(b->Usage(), flags, b->Locked());
     }
     void AfterIndexBufferLock(IndexBuffer* b, UINT, UINT, void**, DWORD) const { ++b->locks_; }
     HRESULT IndexBufferUnlock(IndexBuffer* b) const { return d.Mine(b) && b->Locked() ? S_OK : ERR_INVALIDCALL; }

@@ -76,7 +76,7 @@ HRESULT GlDeviceImpl::DoCreateTexture(UINT width, UINT height, UINT levels, DWOR
 HRESULT GlDeviceImpl::DoCreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, Pool pool, Ref<VertexBuffer>* buffer) {
     if (!buffer || length == 0) return ERR_INVALIDCALL;
     try {
-        auto storage = std::make_shared<BufferStorage>(context_, length);
+        auto storage = std::make_shared<BufferStorage>(context_, length, usage);
         auto made = Ref<VertexBuffer>::Adopt(new GlVertexBuffer(Front(), length, usage, fvf, pool, std::move(storage)));
         Label(made.Get(), "VertexBuffer");
         *buffer = std::move(made);
@@ -89,7 +89,7 @@ HRESULT GlDeviceImpl::DoCreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, 
 HRESULT GlDeviceImpl::DoCreateIndexBuffer(UINT length, DWORD usage, Format format, Pool pool, Ref<IndexBuffer>* buffer) {
     if (!buffer || length == 0 || (format != FMT_INDEX16 && format != FMT_INDEX32)) return ERR_INVALIDCALL;
     try {
-        auto storage = std::make_shared<BufferStorage>(context_, length);
+        auto storage = std::make_shared<BufferStorage>(context_, length, usage);
         auto made = Ref<IndexBuffer>::Adopt(new GlIndexBuffer(Front(), length, usage, format, pool, std::move(storage)));
         Label(made.Get(), "IndexBuffer");
         *buffer = std::move(made);

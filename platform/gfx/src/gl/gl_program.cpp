@@ -1,11 +1,11 @@
 #include "gl_program.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "gfx/program_error.h"
 #include "gfx/state_defaults.h"
 #include "shader_interface.h"
 
@@ -69,7 +69,7 @@ HRESULT CollectParameters(ProgramStorage& p, const std::string& path) {
         param.isSampler = IsSamplerType(param.type);
         if (param.isSampler) {
             if (units == maxUnits) {
-                std::fprintf(stderr, "gfx: %s: more than %u samplers\n", path.c_str(), maxUnits);
+                detail::ReportProgramError(path + ": more than " + std::to_string(maxUnits) + " samplers");
                 return E_FAIL;
             }
             param.unit = firstUnit + units++;
@@ -91,7 +91,7 @@ HRESULT LoadProgram(std::shared_ptr<Context> context, const char* path, const ch
     std::ifstream in;
     if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
     if (!in.is_open()) {
-        std::fprintf(stderr, "gfx: cannot open program file \"%s\"\n", path);
+        detail::ReportProgramError(std::string("cannot open program file \"") + path + "\"");
         return E_FILE_NOT_FOUND;
     }
     std::ostringstream read;
@@ -100,7 +100,7 @@ HRESULT LoadProgram(std::shared_ptr<Context> context, const char* path, const ch
     const std::string main = entry ? entry : "main";
     const char* stage = kind == ProgramKind::Vertex ? "vertex" : "fragment";
     if (!DefinesFunction(text, main)) {
-        std::fprintf(stderr, "gfx: %s: no function \"%s\" for the %s program\n", path, main.c_str(), stage);
+        detail::ReportProgramError(std::string(path) + ": no function \"" + main + "\" for the " + stage + " program");
         return E_FAIL;
     }
 
@@ -108,14 +108,14 @@ HRESULT LoadProgram(std::shared_ptr<Context> context, const char* path, const ch
     p->context = std::move(context);
     p->kind = kind;
     if (kind == ProgramKind::Vertex && !AssignInputLocations(text, &p->inputs)) {
-        std::fprintf(stderr, "gfx: %s: the vertex program reads more inputs than the %u attribute locations\n", path,
-                     AttribLocationCount);
+        detail::ReportProgramError(std::string(path) + ": the vertex program reads more inputs than the " +
+                                   std::to_string(AttribLocationCount) + " attribute locations");
         return E_FAIL;
     }
     std::string log;
     p->program = CompileSeparable(kind, WrapUserProgram(kind, text, main, p->inputs), &log);
     if (!p->program) {
-        std::fprintf(stderr, "gfx: %s: %s program does not compile:\n%s\n", path, stage, log.c_str());
+        detail::ReportProgramError(std::string(path) + ": " + stage + " program does not compile:\n" + log);
         return E_FAIL;
     }
     if (HRESULT hr = CollectParameters(*p, path); Failed(hr)) return hr;

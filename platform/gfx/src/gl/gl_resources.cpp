@@ -205,9 +205,14 @@ Ref<Surface> SurfaceOfLevel(Device* device, const std::shared_ptr<TextureStorage
     return Ref<Surface>::Adopt(new GlSurface(device, storage, level));
 }
 
-BufferStorage::BufferStorage(std::shared_ptr<Context> ctx, UINT length)
-    : context(std::move(ctx)), buffer(MakeBuffer()), bytes(length), dirtyBegin(length) {
-    glNamedBufferData(buffer.Get(), static_cast<GLsizeiptr>(length), bytes.data(), GL_DYNAMIC_DRAW);
+BufferStorage::BufferStorage(std::shared_ptr<Context> ctx, UINT length, DWORD usage)
+    : context(std::move(ctx)),
+      buffer(MakeBuffer()),
+      bytes(length),
+      // Rewritten for every frame and drawn a few times: the driver's streaming kind.
+      usageHint((usage & USAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_DYNAMIC_DRAW),
+      dirtyBegin(length) {
+    glNamedBufferData(buffer.Get(), static_cast<GLsizeiptr>(length), bytes.data(), usageHint);
 }
 
 HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags) {
@@ -220,18 +225,40 @@ HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags) {
     if (!(flags & LOCK_READONLY)) {
         dirtyBegin = std::min(dirtyBegin, offset);
         dirtyEnd = std::max(dirtyEnd, offset + size);
+        discard = discard || (flags & LOCK_DISCARD);
+        noOverwrite = noOverwrite && (flags & LOCK_NOOVERWRITE);
     }
     return S_OK;
 }
 
 HRESULT BufferStorage::Unlock() {
     if (locks == 0) return ERR_INVALIDCALL;
-    if (--locks == 0 && dirtyEnd > dirtyBegin) {
-        glNamedBufferSubData(buffer.Get(), dirtyBegin, dirtyEnd - dirtyBegin, bytes.data() + dirtyBegin);
-        dirtyBegin = static_cast<UINT>(bytes.size());
-        dirtyEnd = 0;
-    }
+    if (--locks == 0 && dirtyEnd > dirtyBegin) Upload();
     return S_OK;
+}
+
+void BufferStorage::Upload() {
+    const GLuint name = buffer.Get();
+    const auto begin = static_cast<GLintptr>(dirtyBegin);
+    const auto count = static_cast<GLsizeiptr>(dirtyEnd - dirtyBegin);
+    if (discard) {
+        glNamedBufferData(name, static_cast<GLsizeiptr>(bytes.size()), bytes.data(), usageHint);
+        ++stores;
+    } else if (noOverwrite) {
+        void* target = glMapNamedBufferRange(name, begin, count, GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+        if (target) {
+            std::memcpy(target, bytes.data() + dirtyBegin, static_cast<size_t>(count));
+            glUnmapNamedBuffer(name);
+        } else {
+            glNamedBufferSubData(name, begin, count, bytes.data() + dirtyBegin);
+        }
+    } else {
+        glNamedBufferSubData(name, begin, count, bytes.data() + dirtyBegin);
+    }
+    dirtyBegin = static_cast<UINT>(bytes.size());
+    dirtyEnd = 0;
+    discard = false;
+    noOverwrite = true;
 }
 
 bool GlIndexBuffer::IndexRange(UINT first, UINT count, UINT* lowest, UINT* highest) const {

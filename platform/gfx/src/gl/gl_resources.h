@@ -153,17 +153,34 @@ private:
 // The surface of a texture level: the live object with a new reference, or a new object.
 Ref<Surface> SurfaceOfLevel(Device* device, const std::shared_ptr<TextureStorage>& storage, UINT level);
 
+// A vertex or index buffer: a CPU copy that locks hand out (draw checks read indices from
+// it) and the GL buffer the last unlock of a nest uploads the written range into. How it
+// uploads follows the lock flags, so a dynamic buffer rewritten every frame never waits
+// for draws still reading the previous contents:
+// - LOCK_DISCARD (dynamic buffers): the whole copy goes into a new store of the same name
+//   (glNamedBufferData orphans the old one, which the driver frees once drawn from);
+// - LOCK_NOOVERWRITE: the range is written through an unsynchronised mapping, as the caller
+//   promised not to touch what pending draws read;
+// - otherwise glNamedBufferSubData, which waits if it must.
 struct BufferStorage {
-    BufferStorage(std::shared_ptr<Context> context, UINT length);
+    BufferStorage(std::shared_ptr<Context> context, UINT length, DWORD usage);
 
     std::shared_ptr<Context> context;
     BufferObject buffer;
     std::vector<std::uint8_t> bytes;  // CPU copy handed out by Lock
+    GLenum usageHint = GL_DYNAMIC_DRAW;
     int locks = 0;
     UINT dirtyBegin = 0, dirtyEnd = 0;
+    // Of the locks since the last upload: one discarded; every writing one was no-overwrite.
+    bool discard = false;
+    bool noOverwrite = true;
+    UINT stores = 1;  // GL stores this buffer has had: 1 + uploads after a discard
 
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
     HRESULT Unlock();
+
+private:
+    void Upload();
 };
 
 class GlVertexBuffer final : public VertexBuffer {

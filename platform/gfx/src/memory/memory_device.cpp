@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include "gfx/program_error.h"
 #include "gfx/state_defaults.h"
 #include "memory_resources.h"
 
@@ -169,10 +169,13 @@ HRESULT MemoryDevice::DoCreateVertexDeclaration(const VertexElement* elements, R
 HRESULT MemoryDevice::DoCreateProgramFromFile(const char* path, const char* entry, ProgramKind kind, Ref<Program>* program) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
-    if (!(text << in.rdbuf())) return E_FAIL;  // unreadable, or empty
+    if (!(text << in.rdbuf())) {
+        detail::ReportProgramError(std::string(path) + ": the program file is empty or cannot be read");
+        return E_FAIL;
+    }
     const std::string source = text.str();
     if (entry && !memory::DefinesFunction(source, entry)) {
-        std::fprintf(stderr, "gfx: %s: no function \"%s\" for the program\n", path, entry);
+        detail::ReportProgramError(std::string(path) + ": no function \"" + entry + "\" for the program");
         return E_FAIL;
     }
     auto p = Ref<MemoryProgram>::Adopt(new MemoryProgram(Front(), memory_->tag, kind, path, memory::ScanUniforms(source)));
@@ -222,14 +225,14 @@ HRESULT MemoryDevice::DoSurfaceLockRect(Surface* surface, LockedRect* locked, co
 
 HRESULT MemoryDevice::DoSurfaceUnlockRect(Surface* surface) { return Own<MemorySurface>(surface)->Pixels().Unlock(); }
 
-HRESULT MemoryDevice::DoVertexBufferLock(VertexBuffer* buffer, UINT offset, UINT size, void** data, DWORD /*flags*/) {
-    return Own<MemoryVertexBuffer>(buffer)->bytes.Lock(offset, size, data);
+HRESULT MemoryDevice::DoVertexBufferLock(VertexBuffer* buffer, UINT offset, UINT size, void** data, DWORD flags) {
+    return Own<MemoryVertexBuffer>(buffer)->bytes.Lock(offset, size, data, flags);
 }
 
 HRESULT MemoryDevice::DoVertexBufferUnlock(VertexBuffer* buffer) { return Own<MemoryVertexBuffer>(buffer)->bytes.Unlock(); }
 
-HRESULT MemoryDevice::DoIndexBufferLock(IndexBuffer* buffer, UINT offset, UINT size, void** data, DWORD /*flags*/) {
-    return Own<MemoryIndexBuffer>(buffer)->bytes.Lock(offset, size, data);
+HRESULT MemoryDevice::DoIndexBufferLock(IndexBuffer* buffer, UINT offset, UINT size, void** data, DWORD flags) {
+    return Own<MemoryIndexBuffer>(buffer)->bytes.Lock(offset, size, data, flags);
 }
 
 HRESULT MemoryDevice::DoIndexBufferUnlock(IndexBuffer* buffer) { return Own<MemoryIndexBuffer>(buffer)->bytes.Unlock(); }

@@ -36,10 +36,15 @@ MemoryCubeTexture::MemoryCubeTexture(Device* front, std::shared_ptr<DeviceTag> t
         for (UINT i = 0; i < levels; ++i) face.push_back(std::make_unique<Image>(LevelDescOf(i), lockable));
 }
 
-HRESULT BufferBytes::Lock(UINT offset, UINT size, void** data) {
+HRESULT BufferBytes::Lock(UINT offset, UINT size, void** data, DWORD flags) {
     if (!data || offset > bytes_.size()) return ERR_INVALIDCALL;
     const size_t length = size ? size : bytes_.size() - offset;
     if (offset + length > bytes_.size()) return ERR_INVALIDCALL;
+    if ((flags & LOCK_DISCARD) && locks_ == 0) {
+        // Made before the old store goes, so its address differs.
+        std::vector<std::byte> fresh(bytes_.size(), DiscardedByte);
+        bytes_.swap(fresh);
+    }
     ++locks_;
     *data = bytes_.data() + offset;
     return S_OK;

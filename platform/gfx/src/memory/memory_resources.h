@@ -92,10 +92,13 @@ class BufferBytes {
 public:
     explicit BufferBytes(UINT length) : bytes_(length) {}
     // size 0 locks from offset to the end; ranges past the end are refused. Locks nest.
-    HRESULT Lock(UINT offset, UINT size, void** data);
+    // LOCK_DISCARD hands out a new store (at a new address) whose bytes are DiscardedByte,
+    // not the old contents, so a caller that counts on what it wrote before is caught.
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
     HRESULT Unlock();
     bool Locked() const { return locks_ > 0; }
     const std::byte* Data() const { return bytes_.data(); }
+    static constexpr std::byte DiscardedByte{0xCD};
 
 private:
     std::vector<std::byte> bytes_;

@@ -21,7 +21,8 @@ namespace host {
 TAVO_HOST_API gfx::HRESULT load_texture(gfx::Device* device, const char* host_path, gfx::Ref<gfx::Texture>* out);
 
 // Lets go of the cache's references to `device`'s textures; call it before the device
-// goes away (the presenter does, in detach). Textures still held elsewhere live on.
+// goes away (the presenter does, in detach). Textures still held elsewhere live on. Then
+// tells the listeners of host/device_release.h that the device is let go of.
 TAVO_HOST_API void release_textures(gfx::Device* device);
 
 }  // namespace host

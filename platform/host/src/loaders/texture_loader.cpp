@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "device_release_listeners.h"
 #include "host/loc.h"
 #include "picture_file.h"
 #include "texture_cache.h"
@@ -90,11 +91,14 @@ void release_textures(gfx::Device* device) {
     std::map<std::string, gfx::Ref<gfx::Texture>> going;
     {
         const std::scoped_lock hold(c.lock);
-        const auto found = c.textures.find(device);
-        if (found == c.textures.end()) return;
-        going = std::move(found->second);
-        c.textures.erase(found);
+        if (const auto found = c.textures.find(device); found != c.textures.end()) {
+            going = std::move(found->second);
+            c.textures.erase(found);
+        }
     }
+    going.clear();
+    // Whether or not the host had pictures on it, the plug-ins' caches let go of it too.
+    detail::tell_device_released(device);
 }
 
 }  // namespace host

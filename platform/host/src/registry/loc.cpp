@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "framework/media_search.h"
+
 namespace host {
 
 namespace {
@@ -69,12 +71,18 @@ std::string entry_named(const fs::path& dir, const std::string& name) {
 void set_data_root(std::string root) {
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     const std::scoped_lock hold(setting().lock);
+    framework::SetMediaDirectory((fs::path(root) / "media").string() + "/");
     setting().root = std::move(root);
 }
 
 std::string data_root() {
     const std::scoped_lock hold(setting().lock);
     return setting().root;
+}
+
+gfx::HRESULT find_media_file(std::string* path, const std::string& name) {
+    const std::scoped_lock hold(setting().lock);
+    return framework::FindMediaFile(path, name);
 }
 
 std::optional<std::string> map_path(std::string_view text) {

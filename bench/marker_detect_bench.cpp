@@ -1,0 +1,90 @@
+// Marker detection on a 320 x 240 camera picture with two markers (sun and fish, tilted,
+// 60 to 70 pixels wide), as the vision object runs it every frame; beside it the pose of
+// one marker, and a picture without markers.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "ar/ar.h"
+#include "ar/pattern.h"
+#include "marker_designs.h"
+#include "marker_picture.h"
+
+namespace {
+
+struct scene {
+    cv::Mat two_markers, no_markers;
+    scene() {
+        const ARParam camera = ar::synth::camera_320x240();
+        arInitCparam(&camera);
+        for (const char* name : {"sun", "fish"}) {
+            cv::Mat page;
+            cv::copyMakeBorder(ar::synth::draw_design(name, 256).picture, page, 32, 32, 32, 32, cv::BORDER_CONSTANT,
+                               cv::Scalar(255, 255, 255));
+            ar::pattern_picture upright;
+            std::string error;
+            ar::pattern_from_picture(page.data, page.cols, page.rows, static_cast<int>(page.step), 100, upright, error);
+            const std::string file = (std::filesystem::temp_directory_path() / (std::string("bench-patt.") + name)).string();
+            ar::write_pattern_file(file, ar::orientations_of(upright), error);
+            arLoadPatt(file.c_str());
+            std::filesystem::remove(file);
+        }
+        ar::synth::picture_options options;
+        options.blur_sigma = 0.6;
+        options.noise = 2.0;
+        two_markers = ar::synth::camera_picture(
+            camera,
+            {{ar::synth::draw_design("sun", 128).picture, 80.0, ar::synth::pose_at(420, 20, -15, 30, -70, 10)},
+             {ar::synth::draw_design("fish", 128).picture, 80.0, ar::synth::pose_at(380, -20, 25, 200, 75, -10)}},
+            options);
+        no_markers = ar::synth::camera_picture(camera, {}, options);
+    }
+};
+
+const scene& the_scene() {
+    static const scene s;
+    return s;
+}
+
+void BM_DetectTwoMarkers(benchmark::State& state) {
+    const scene& s = the_scene();
+    ARMarkerInfo* markers = nullptr;
+    int count = 0;
+    for (auto _ : state) {
+        arDetectMarker(s.two_markers.data, 100, &markers, &count);
+        benchmark::DoNotOptimize(markers);
+    }
+    if (count != 2) state.SkipWithError("the picture should show two markers");
+}
+BENCHMARK(BM_DetectTwoMarkers)->Unit(benchmark::kMicrosecond);
+
+void BM_DetectNoMarkers(benchmark::State& state) {
+    const scene& s = the_scene();
+    ARMarkerInfo* markers = nullptr;
+    int count = 0;
+    for (auto _ : state) {
+        arDetectMarker(s.no_markers.data, 100, &markers, &count);
+        benchmark::DoNotOptimize(markers);
+    }
+}
+BENCHMARK(BM_DetectNoMarkers)->Unit(benchmark::kMicrosecond);
+
+void BM_PoseOfOneMarker(benchmark::State& state) {
+    const scene& s = the_scene();
+    ARMarkerInfo* markers = nullptr;
+    int count = 0;
+    arDetectMarker(s.two_markers.data, 100, &markers, &count);
+    if (count < 1) {
+        state.SkipWithError("no marker");
+        return;
+    }
+    const ARMarkerInfo marker = markers[0];
+    const double centre[2] = {0.0, 0.0};
+    double pose[3][4];
+    for (auto _ : state) benchmark::DoNotOptimize(arGetTransMat(&marker, centre, 80.0, pose));
+}
+BENCHMARK(BM_PoseOfOneMarker)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
