@@ -16,9 +16,7 @@ refraction_rows_t build() {
         const double c2 = std::cos(std::asin(s2));
         rows[static_cast<size_t>(i)].a = static_cast<float>((s / s2) * c2 - c);
         rows[static_cast<size_t>(i)].b = static_cast<float>(-s2 / s);
-        // Wraps in 32 bits on purpose: only the top byte is kept.
-        const auto fade = static_cast<std::uint32_t>(255 - i);
-        rows[static_cast<size_t>(i)].color = (fade * fade * fade * 256u) & 0xFF000000u;
+        rows[static_cast<size_t>(i)].color = refraction_alpha(i);
     }
     return rows;
 }

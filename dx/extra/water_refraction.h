@@ -22,10 +22,21 @@ struct refraction_entry {
 inline constexpr int refraction_rows = 256;
 inline constexpr double refraction_index = 1.333;
 
+// Factor b is the same for every row: -s2 / s, with s2 = s / 1.333, is -1 / 1.333.
+inline constexpr float refraction_factor_b = static_cast<float>(-1.0 / refraction_index);
+
 using refraction_rows_t = std::array<refraction_entry, refraction_rows>;
 
 // Built on the first call, the same table ever after.
 const refraction_rows_t& refraction_table();
+
+// The alpha of row i: (255 - i) cubed, times 256, wrapping in 32 bits on purpose; only the
+// top byte is kept. A formula rather than a lookup, so a loop over it runs in vector
+// registers.
+inline gfx::DWORD refraction_alpha(int row) {
+    const auto fade = static_cast<gfx::DWORD>(255 - row);
+    return (fade * fade * fade * 256u) & 0xFF000000u;
+}
 
 // The row for a view whose cosine with the normal is `cosine`: trunc(cosine x 255), held
 // within 0..255 (a view from under the local surface plane takes row 0). Held before

@@ -3,17 +3,22 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "water_refraction.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 // The step and the mesh are built twice on x86-64, for AVX2 and for the plain instruction
 // set, and the loader takes the one the processor runs: their loops then work on eight
 // vertices at a time instead of four.
 #if defined(__x86_64__) && defined(__GNUC__)
-#define WATER_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
+#define WATER_WIDE_LOOPS __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define WATER_WIDE_LOOPS
 #endif
@@ -74,6 +79,145 @@ float sum_of(const std::array<float, N>& terms) {
     return total;
 }
 
+// The refraction table split into one array per field, so the per-vertex lookups are
+// plain indexed loads. (Factor b is one constant for every row and the alpha a formula.)
+struct table_columns {
+    std::array<float, tavo_water::refraction_rows> a;
+    std::array<gfx::DWORD, tavo_water::refraction_rows> color;
+};
+
+table_columns split(const tavo_water::refraction_rows_t& rows) {
+    table_columns columns{};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        columns.a[i] = rows[i].a;
+        columns.color[i] = rows[i].color;
+    }
+    return columns;
+}
+
+// Picks table[rows[k]] for the 64 columns of a row. Where the processor gathers, the
+// values are stored a whole vector at a time: stored one by one, the loop that then reads
+// them as vectors would wait for every single store.
+using row_lookup = void (*)(const float* table, const int* rows, float* out);
+
+void look_up_one_by_one(const float* table, const int* rows, float* out) {
+    for (size_t k = 0; k < side; ++k) out[k] = table[rows[k]];
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx512f"))) void look_up_sixteen_at_once(const float* table, const int* rows, float* out) {
+    for (size_t k = 0; k < side; k += 16)
+        _mm512_storeu_ps(out + k, _mm512_i32gather_ps(_mm512_loadu_si512(rows + k), table, sizeof(float)));
+}
+
+__attribute__((target("avx2"))) void look_up_eight_at_once(const float* table, const int* rows, float* out) {
+    for (size_t k = 0; k < side; k += 8)
+        _mm256_storeu_ps(out + k,
+                         _mm256_i32gather_ps(table, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + k)), sizeof(float)));
+}
+#endif
+
+// The same choice the loader makes between the builds of the mesh loops.
+row_lookup best_row_lookup() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f")) return look_up_sixteen_at_once;
+    if (__builtin_cpu_supports("avx2")) return look_up_eight_at_once;
+#endif
+    return look_up_one_by_one;
+}
+
+std::array<float, side> filled(float value) {
+    std::array<float, side> out;
+    out.fill(value);
+    return out;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#define WATER_INLINE [[gnu::always_inline]] inline
+#else
+#define WATER_INLINE inline
+#endif
+
+// A row of vertices from one array per field. The first eight fields of eight vertices are
+// turned from eight field rows into eight vertex rows in registers and stored 32 bytes at
+// a time; one store per field and vertex is what made the write the slowest part of the
+// mesh. The last field (v) follows each vertex on its own.
+WATER_INLINE void write_vertices(water_vertex* out, const std::array<const float*, 6>& floats, const gfx::DWORD* alpha, const float* tu,
+                                 const float* tv) {
+    static_assert(offsetof(water_vertex, diffuse) == 6 * sizeof(float) && offsetof(water_vertex, u) == 7 * sizeof(float) &&
+                  offsetof(water_vertex, v) == 8 * sizeof(float));
+    static_assert(side % 8 == 0);
+#if defined(__GNUC__) && !defined(__clang__)
+    using lanes = std::uint32_t __attribute__((vector_size(32)));
+    using picks = std::int32_t __attribute__((vector_size(32)));
+    constexpr picks low_pairs = {0, 8, 1, 9, 4, 12, 5, 13};
+    constexpr picks high_pairs = {2, 10, 3, 11, 6, 14, 7, 15};
+    constexpr picks low_quads = {0, 1, 8, 9, 4, 5, 12, 13};
+    constexpr picks high_quads = {2, 3, 10, 11, 6, 7, 14, 15};
+    constexpr picks low_halves = {0, 1, 2, 3, 8, 9, 10, 11};
+    constexpr picks high_halves = {4, 5, 6, 7, 12, 13, 14, 15};
+    for (size_t k = 0; k < side; k += 8) {
+        lanes f0, f1, f2, f3, f4, f5, f6, f7;
+        std::memcpy(&f0, floats[0] + k, sizeof(lanes));
+        std::memcpy(&f1, floats[1] + k, sizeof(lanes));
+        std::memcpy(&f2, floats[2] + k, sizeof(lanes));
+        std::memcpy(&f3, floats[3] + k, sizeof(lanes));
+        std::memcpy(&f4, floats[4] + k, sizeof(lanes));
+        std::memcpy(&f5, floats[5] + k, sizeof(lanes));
+        std::memcpy(&f6, alpha + k, sizeof(lanes));
+        std::memcpy(&f7, tu + k, sizeof(lanes));
+        const lanes p0 = __builtin_shuffle(f0, f1, low_pairs);
+        const lanes p1 = __builtin_shuffle(f0, f1, high_pairs);
+        const lanes p2 = __builtin_shuffle(f2, f3, low_pairs);
+        const lanes p3 = __builtin_shuffle(f2, f3, high_pairs);
+        const lanes p4 = __builtin_shuffle(f4, f5, low_pairs);
+        const lanes p5 = __builtin_shuffle(f4, f5, high_pairs);
+        const lanes p6 = __builtin_shuffle(f6, f7, low_pairs);
+        const lanes p7 = __builtin_shuffle(f6, f7, high_pairs);
+        const lanes q0 = __builtin_shuffle(p0, p2, low_quads);   // vertices 0 and 4, fields 0-3
+        const lanes q1 = __builtin_shuffle(p0, p2, high_quads);  // 1 and 5
+        const lanes q2 = __builtin_shuffle(p1, p3, low_quads);   // 2 and 6
+        const lanes q3 = __builtin_shuffle(p1, p3, high_quads);  // 3 and 7
+        const lanes q4 = __builtin_shuffle(p4, p6, low_quads);   // the same, fields 4-7
+        const lanes q5 = __builtin_shuffle(p4, p6, high_quads);
+        const lanes q6 = __builtin_shuffle(p5, p7, low_quads);
+        const lanes q7 = __builtin_shuffle(p5, p7, high_quads);
+        water_vertex* const to = out + k;
+        const lanes v0 = __builtin_shuffle(q0, q4, low_halves);
+        const lanes v1 = __builtin_shuffle(q1, q5, low_halves);
+        const lanes v2 = __builtin_shuffle(q2, q6, low_halves);
+        const lanes v3 = __builtin_shuffle(q3, q7, low_halves);
+        const lanes v4 = __builtin_shuffle(q0, q4, high_halves);
+        const lanes v5 = __builtin_shuffle(q1, q5, high_halves);
+        const lanes v6 = __builtin_shuffle(q2, q6, high_halves);
+        const lanes v7 = __builtin_shuffle(q3, q7, high_halves);
+        std::memcpy(&to[0], &v0, sizeof(lanes));
+        std::memcpy(&to[1], &v1, sizeof(lanes));
+        std::memcpy(&to[2], &v2, sizeof(lanes));
+        std::memcpy(&to[3], &v3, sizeof(lanes));
+        std::memcpy(&to[4], &v4, sizeof(lanes));
+        std::memcpy(&to[5], &v5, sizeof(lanes));
+        std::memcpy(&to[6], &v6, sizeof(lanes));
+        std::memcpy(&to[7], &v7, sizeof(lanes));
+        for (size_t j = 0; j < 8; ++j) to[j].v = tv[k + j];
+    }
+#else
+    for (size_t k = 0; k < side; ++k) {
+        water_vertex& v = out[k];
+        v.x = floats[0][k];
+        v.y = floats[1][k];
+        v.z = floats[2][k];
+        v.nx = floats[3][k];
+        v.ny = floats[4][k];
+        v.nz = floats[5][k];
+        v.diffuse = alpha[k];
+        v.u = tu[k];
+        v.v = tv[k];
+    }
+#endif
+}
+
 }  // namespace
 
 water_surface::water_surface() : picker_([] { return std::rand(); }) {}
@@ -86,9 +230,9 @@ water_surface::HRESULT water_surface::create(float size, float depth) {
     inverse_size_ = 1.0f / size;
     tavo_water::refraction_table();
     if (heights_) return gfx::S_OK;
-    std::unique_ptr<float[]> heights(new (std::nothrow) float[cells]());
+    std::unique_ptr<float[]> heights(new (std::nothrow) float[cells + 2 * spare]());
     std::unique_ptr<float[]> velocities(new (std::nothrow) float[cells]());
-    std::unique_ptr<float[]> before(new (std::nothrow) float[cells]());
+    std::unique_ptr<float[]> before(new (std::nothrow) float[cells + 2 * spare]());
     if (!heights || !velocities || !before) return gfx::E_OUTOFMEMORY;
     heights_ = std::move(heights);
     velocities_ = std::move(velocities);
@@ -155,13 +299,13 @@ void water_surface::add_drop_at(int row, int column) {
 }
 
 void water_surface::set_cell(int row, int column, float height, float velocity) {
-    heights_[index_of(row, column)] = height;
+    heights_[spare + index_of(row, column)] = height;
     velocities_[index_of(row, column)] = velocity;
 }
 
 WATER_WIDE_LOOPS void water_surface::step() {
     if (!heights_) return;
-    float* const h = heights_.get();
+    float* const h = heights_.get() + spare;
     float* const v = velocities_.get();
 
     // Row by row as one scan would go: the dead cells left of the pool are stilled before
@@ -204,18 +348,30 @@ WATER_WIDE_LOOPS void water_surface::step() {
     }
     mean_height_ = static_cast<float>(sum / cells);
 
-    std::memcpy(before_.get(), h, cells * sizeof(float));
+    // The new heights go into the other grid, which then takes the place of this one: the
+    // heights as this step found them stay behind, for the normals, without a copy.
     const float mean = mean_height_;
-    for (int i = 0; i < cells; ++i) h[i] = h[i] + v[i] - mean;
+    float* const next = before_.get() + spare;
+    for (int i = 0; i < cells; ++i) next[i] = h[i] + v[i] - mean;
+    std::swap(heights_, before_);
 }
 
 WATER_WIDE_LOOPS void water_surface::write_mesh(water_vertex* out, const gfx::Vec3& eye) const {
     if (!heights_) return;
-    const float* const now = heights_.get();
-    const float* const was = before_.get();
-    const tavo_water::refraction_rows_t& table = tavo_water::refraction_table();
+    const float* const now = heights_.get() + spare;
+    const float* const was = before_.get() + spare;
+    static const table_columns columns = split(tavo_water::refraction_table());
+    static const row_lookup look_up = best_row_lookup();
     const float half = size_ * 0.5f;
     const float spacing = size_ / static_cast<float>(last);
+    // What depends on the column alone, found once for every row.
+    std::array<float, side> xs, eye_dx, eye_dx2, xs2;
+    for (size_t k = 0; k < side; ++k) {
+        xs[k] = -half + static_cast<float>(k) * spacing;
+        eye_dx[k] = eye.x - xs[k];
+        eye_dx2[k] = eye_dx[k] * eye_dx[k];
+        xs2[k] = xs[k] * xs[k];
+    }
 
     // The normals read the neighbours as a single scan that stepped and meshed each cell in
     // turn would find them: the cells before this one in row order at their new height,
@@ -228,29 +384,14 @@ WATER_WIDE_LOOPS void water_surface::write_mesh(water_vertex* out, const gfx::Ve
         const float* const below = (r == last ? now : was) + ((r + 1) & last) * side;
         const float* const here = now + r * side;
         const float* const here_before = was + r * side;
-        // Padded copies, so the loop below needs no wrap: x[c], x[c + 1], x[c + 2] are the
-        // columns c - 1, c, c + 1.
-        std::array<float, side + 2> up, down;
-        up.front() = above[last];
-        std::memcpy(&up[1], above, side * sizeof(float));
-        up.back() = above[0];
-        down.front() = below[last];
-        std::memcpy(&down[1], below, side * sizeof(float));
-        down.back() = below[0];
-        std::array<float, side> left, right;
-        left.front() = here_before[last];
-        std::memcpy(&left[1], here, last * sizeof(float));
-        std::memcpy(&right[0], here_before + 1, last * sizeof(float));
-        right.back() = here[0];
-
         const float z = -half + static_cast<float>(r) * spacing;
+        const float eye_dz = eye.z - z;
+        const float eye_dz2 = eye_dz * eye_dz;
+        const float z2 = z * z;
         std::array<float, side> nx, ny, nz, ex, ey, ez, cosine;
-        for (int c = 0; c < side; ++c) {
-            const size_t k = static_cast<size_t>(c);
-            const float west = up[k] + left[k] + down[k];
-            const float east = up[k + 2] + right[k] + down[k + 2];
-            const float north = up[k] + up[k + 1] + up[k + 2];
-            const float south = down[k] + down[k + 1] + down[k + 2];
+        // The normal and the view at column k from the sums of the heights in the columns
+        // left and right of it and in the rows above and below it.
+        const auto view_and_normal = [&](size_t k, float west, float east, float north, float south) {
             const float gx = west - east;
             const float gz = north - south;
             const float n_scale = 1.0f / std::sqrt(gx * gx + 1.0f + gz * gz);
@@ -258,42 +399,53 @@ WATER_WIDE_LOOPS void water_surface::write_mesh(water_vertex* out, const gfx::Ve
             ny[k] = n_scale;
             nz[k] = gz * n_scale;
 
-            const float x = -half + static_cast<float>(c) * spacing;
-            const float dx = eye.x - x;
-            const float dy = eye.y - here[c];
-            const float dz = eye.z - z;
-            const float e_scale = 1.0f / std::sqrt(dx * dx + dy * dy + dz * dz);
-            ex[k] = dx * e_scale;
+            const float dy = eye.y - here[k];
+            const float e_scale = 1.0f / std::sqrt(eye_dx2[k] + dy * dy + eye_dz2);
+            ex[k] = eye_dx[k] * e_scale;
             ey[k] = dy * e_scale;
-            ez[k] = dz * e_scale;
+            ez[k] = eye_dz * e_scale;
             cosine[k] = ex[k] * nx[k] + ey[k] * ny[k] + ez[k] * nz[k];
-        }
+        };
+        // Every column reads the grid in place, one cell to either side (past the ends of a
+        // row that is the neighbouring row or a spare cell); the two outer columns, which
+        // wrap around instead, are then done again.
+        const float* const above_left = above - 1;
+        const float* const above_right = above + 1;
+        const float* const below_left = below - 1;
+        const float* const below_right = below + 1;
+        const float* const here_left = here - 1;
+        const float* const before_right = here_before + 1;
+        for (size_t k = 0; k < side; ++k)
+            view_and_normal(k, above_left[k] + here_left[k] + below_left[k], above_right[k] + before_right[k] + below_right[k],
+                            above_left[k] + above[k] + above_right[k], below_left[k] + below[k] + below_right[k]);
+        view_and_normal(0, above[last] + here_before[last] + below[last], above[1] + here_before[1] + below[1],
+                        above[last] + above[0] + above[1], below[last] + below[0] + below[1]);
+        view_and_normal(last, above[last - 1] + here[last - 1] + below[last - 1], above[0] + here[0] + below[0],
+                        above[last - 1] + above[last] + above[0], below[last - 1] + below[last] + below[0]);
 
         // The table rows, looked up apart so the arithmetic around them runs in vector
         // registers.
-        std::array<int, side> rows;
-        for (size_t k = 0; k < side; ++k) rows[k] = tavo_water::refraction_row(cosine[k]);
-        std::array<float, side> factor_a, factor_b;
+        std::array<float, side> factor_a;
         std::array<gfx::DWORD, side> alpha;
+        std::array<int, side> rows;
         for (size_t k = 0; k < side; ++k) {
-            const tavo_water::refraction_entry& entry = table[static_cast<size_t>(rows[k])];
-            factor_a[k] = entry.a;
-            factor_b[k] = entry.b;
-            alpha[k] = entry.color;
+            rows[k] = tavo_water::refraction_row(cosine[k]);
+            alpha[k] = tavo_water::refraction_alpha(rows[k]);
         }
+        look_up(columns.a.data(), rows.data(), factor_a.data());
 
         // Where the refracted ray leaves the bowl (the far side of the sphere); outside the
         // bowl the coordinates lie straight below the vertex.
         std::array<float, side> tu, tv;
         for (int c = 0; c < side; ++c) {
             const size_t k = static_cast<size_t>(c);
-            const float dx = (nx[k] * factor_a[k] + ex[k]) * factor_b[k];
-            const float dy = (ny[k] * factor_a[k] + ey[k]) * factor_b[k];
-            const float dz = (nz[k] * factor_a[k] + ez[k]) * factor_b[k];
-            const float px = -half + static_cast<float>(c) * spacing;
+            const float dx = (nx[k] * factor_a[k] + ex[k]) * tavo_water::refraction_factor_b;
+            const float dy = (ny[k] * factor_a[k] + ey[k]) * tavo_water::refraction_factor_b;
+            const float dz = (nz[k] * factor_a[k] + ez[k]) * tavo_water::refraction_factor_b;
+            const float px = xs[k];
             const float py = here[c] - bowl_centre_height;
             const float pz = z;
-            const float g = px * px + py * py + pz * pz - bowl_radius * bowl_radius;
+            const float g = xs2[k] + py * py + z2 - bowl_radius * bowl_radius;
             const float b = 2.0f * (dx * px + dy * py + dz * pz);
             // Inside the bowl (g < 0) the root is of a positive number.
             const float root = std::sqrt(std::fabs(b * b - 4.0f * g));
@@ -303,19 +455,8 @@ WATER_WIDE_LOOPS void water_surface::write_mesh(water_vertex* out, const gfx::Ve
             tv[k] = (pz + dz * t) * inverse_size_ + 0.5f;
         }
 
-        water_vertex* const row_out = out + r * side;
-        for (size_t k = 0; k < side; ++k) {
-            water_vertex& v = row_out[k];
-            v.x = -half + static_cast<float>(k) * spacing;
-            v.y = here[k];
-            v.z = z;
-            v.nx = nx[k];
-            v.ny = ny[k];
-            v.nz = nz[k];
-            v.diffuse = alpha[k];
-            v.u = tu[k];
-            v.v = tv[k];
-        }
+        const std::array<float, side> zs = filled(z);
+        write_vertices(out + r * side, {xs.data(), here, zs.data(), nx.data(), ny.data(), nz.data()}, alpha.data(), tu.data(), tv.data());
     }
 }
 

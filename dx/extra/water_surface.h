@@ -90,7 +90,7 @@ public:
     float mean_height() const { return mean_height_; }
     bool allocated() const { return heights_ != nullptr; }
     // Cells by row and column (wrapped into the grid); the grid must be allocated.
-    float height(int row, int column) const { return heights_[index_of(row, column)]; }
+    float height(int row, int column) const { return heights_[spare + index_of(row, column)]; }
     float velocity(int row, int column) const { return velocities_[index_of(row, column)]; }
     void set_cell(int row, int column, float height, float velocity);
     // Whether (row, column) lies in the live pool: a circle of about 28.7 cells around
@@ -114,6 +114,9 @@ private:
     float mean_height_ = 0;
     // Heights and velocities apart, row by row; `before_` holds the heights as the last step
     // found them, which the normals need (write_mesh).
+    // Each height grid has a spare cell before its first and after its last, so the mesh
+    // can read one column past either end of a row without leaving the allocation.
+    static constexpr int spare = 1;
     std::unique_ptr<float[]> heights_;
     std::unique_ptr<float[]> velocities_;
     std::unique_ptr<float[]> before_;

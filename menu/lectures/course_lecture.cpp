@@ -58,6 +58,6 @@ void course_lecture::draw_captions(double t) {
                 "convergence,           standards,             retrieval");
     }
     if (t >= 20 && t < 40)
-        caption(_small(nullptr), _text_x + _indent + 50, _text_y + 3 * _line_height, 200 - 180 * (t - 20) / 20, 133, 197,
-                235, "introduction multimedia");
+        caption(_small(nullptr), _text_x + _indent + 50, _text_y + 3 * _line_height, 200 - 180 * (t - 20) / 20, 133,
+                197, 235, "introduction multimedia");
 }

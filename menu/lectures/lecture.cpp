@@ -281,8 +281,8 @@ void lecture::draw_captions(double t) {
         caption(_large(nullptr), _text_x + 100 - 10 * _indent, height(-1) - 6 * _line_height, 250,
                 133 + 120 * (t - 15) / 25, 197, 235, "webcams           video             images");
     if (t >= 20 && t < 40)
-        caption(_small(nullptr), _text_x + _indent + 50, _text_y + 3 * _line_height, 255 - 200 * (t - 20) / 20, 255,
-                80, 80, "Tavo 2004");
+        caption(_small(nullptr), _text_x + _indent + 50, _text_y + 3 * _line_height, 255 - 200 * (t - 20) / 20, 255, 80,
+                80, "Tavo 2004");
 }
 
 // --- helpers ---------------------------------------------------------------------------------
@@ -311,6 +311,6 @@ void lecture::caption(dxscene* font, double x, double y, double a, double r, dou
     _green = static_cast<int>(g);
     _blue = static_cast<int>(b);
     if (!font) return;
-    font->message(static_cast<float>(std::max(x, caption_margin)), static_cast<float>(y), argb(_alpha, _red, _green, _blue),
-                  text);
+    font->message(static_cast<float>(std::max(x, caption_margin)), static_cast<float>(y),
+                  argb(_alpha, _red, _green, _blue), text);
 }

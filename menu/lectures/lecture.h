@@ -55,32 +55,31 @@ public:
 
     // How a lecture class plays the common programme.
     struct style {
-        int caption_offset;                // _cx
-        bool kind_lecture;                 // _kind = "lecture"
-        bool uncovers_host_slot_10;        // the host's scenes draw their slot 10 (step 1)
-        int* closing_spins;                // frames of the closing logo, process-wide; null: no closing logo
-        bool spins_logo_a_only;            // the opening spins `_logo_a` alone, no `_logo_b`
+        int caption_offset;                   // _cx
+        bool kind_lecture;                    // _kind = "lecture"
+        bool uncovers_host_slot_10;           // the host's scenes draw their slot 10 (step 1)
+        int* closing_spins;                   // frames of the closing logo, process-wide; null: no closing logo
+        bool spins_logo_a_only;               // the opening spins `_logo_a` alone, no `_logo_b`
         double last_page_from, last_page_to;  // page 4's window
-        bool phases_project;               // the story phases choose the host's projection
-        bool phases_move_slot_5;           // the opening story's phase shows slot 5, story 1's hides it
-        bool story_1_turns_page;           // story 1's phase turns the text to page 1
-        bool story_2_resets_page;          // story 2's phase turns the text back to page 0
-        bool story_3_shows_slot_3;         // the third phase plays the third story
-        double slides_leave_after;         // the slides leave the third phase then
-        int closing_mode;                  // slide_show, or slides_waiting for the presenter
-        bool tab_holds;                    // tab outside the slides holds the lecture
-        int tab_toggles_from;              // tab shows and hides the slides from this mode on
-        const char* opening_caption;       // drawn in [0,15) ...
-        int opening_alpha;                 // ... fading from this alpha ...
-        int opening_fade;                  // ... by this much a second ...
-        bool opening_caption_always;       // ... also when the fade is past zero
+        bool phases_project;                  // the story phases choose the host's projection
+        bool phases_move_slot_5;              // the opening story's phase shows slot 5, story 1's hides it
+        bool story_1_turns_page;              // story 1's phase turns the text to page 1
+        bool story_2_resets_page;             // story 2's phase turns the text back to page 0
+        bool story_3_shows_slot_3;            // the third phase plays the third story
+        double slides_leave_after;            // the slides leave the third phase then
+        int closing_mode;                     // slide_show, or slides_waiting for the presenter
+        bool tab_holds;                       // tab outside the slides holds the lecture
+        int tab_toggles_from;                 // tab shows and hides the slides from this mode on
+        const char* opening_caption;          // drawn in [0,15) ...
+        int opening_alpha;                    // ... fading from this alpha ...
+        int opening_fade;                     // ... by this much a second ...
+        bool opening_caption_always;          // ... also when the fade is past zero
     };
 
     // The hide flags the constructor left, which a restart puts back.
     int initial_skip(int slot) const { return slot >= 0 && slot < slots ? initial_skip_[slot] : 1; }
 
 protected:
-
     // The common settings; the text child (when `table` is given) on the table in
     // `text_slot`, and `_text_slot`.
     lecture(const style& look, const text_table* table, int text_slot);

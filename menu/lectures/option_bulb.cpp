@@ -12,8 +12,8 @@ dxscene* make_bulb() {
     bulb->_count = bulb_slots::count;
     bulb->_scenes[bulb_slots::ring] =
         moved(scaled(new_or_null<satelite>("mesh=circle factor=0.2 distort=1"), 0.1f), 2, 0.8f, 2);
-    bulb->_scenes[bulb_slots::knot] =
-        moved(scaled(new_or_null<satelite>("distort=1 mesh=tiger scale=0.8 distance=2.0 factor=0.2"), 0.1f), 2, 0.8f, 2);
+    bulb->_scenes[bulb_slots::knot] = moved(
+        scaled(new_or_null<satelite>("distort=1 mesh=tiger scale=0.8 distance=2.0 factor=0.2"), 0.1f), 2, 0.8f, 2);
     satelite* const centre = new_or_null<satelite>(nullptr);
     if (centre) centre->propagate("mesh=circle distort=1", -1);
     bulb->_scenes[bulb_slots::centre] = centre;

@@ -154,7 +154,8 @@ void option_lecture::take_text_scene() {
     _text = _scenes[text_slot];
     debug("text = %p", static_cast<void*>(_text));
     if (!_text)
-        std::fprintf(stderr, "tavo-menu: no text scene is registered as \"%s\"; the \"%s\" lecture runs without its pages\n",
+        std::fprintf(stderr,
+                     "tavo-menu: no text scene is registered as \"%s\"; the \"%s\" lecture runs without its pages\n",
                      opt("text"), opt("lecture"));
 }
 
@@ -175,8 +176,8 @@ option_lecture::HRESULT option_lecture::_compose() {
 
 option_lecture::HRESULT option_lecture::_render() {
     gfx::Device* const device = _device;
-    for (dxscene* backdrop : {bulb_, static_cast<dxscene*>(water_), static_cast<dxscene*>(spectrum_),
-                              static_cast<dxscene*>(flag_)})
+    for (dxscene* backdrop :
+         {bulb_, static_cast<dxscene*>(water_), static_cast<dxscene*>(spectrum_), static_cast<dxscene*>(flag_)})
         if (backdrop) backdrop->_texture = _canvas;
     gfx::BaseTexture* const input = _captures(_select(-1), nullptr);
     render_begin(device);
@@ -321,15 +322,16 @@ void option_lecture::draw_captions(double t) {
         caption(_large(nullptr), _text_x + 100 - 10 * _indent, height(-1) - 6 * _line_height, 250,
                 133 + 120 * (t - 15) / 25, 197, 235, opt("text(sub)"));
     if (t >= 20 && t < 40) {
-        caption(_small(nullptr), _text_x + 150 + _indent, _text_y + 5 * _line_height, 255 - 200 * (t - 20) / 20, 255, 80,
-                80, title);
+        caption(_small(nullptr), _text_x + 150 + _indent, _text_y + 5 * _line_height, 255 - 200 * (t - 20) / 20, 255,
+                80, 80, title);
         if (const char* authors = opt("text(authors)")) {
             const double u = (t - 20) / 20;
             const bool full = t > 30;
             const double a = full ? 255 : 100 + 200 * u, r = full ? 255 : 133, g = full ? 255 : 197,
                          b = full ? 255 : 235 + 20 * u;
             caption(_plain(nullptr), _text_x + 100 - 3 * _indent, _text_y, a, r, g, b, authors);
-            caption(_small(nullptr), _text_x + 150 + _indent, _text_y + 3 * _line_height, a, r, g, b, tavo_menu::vez_theme);
+            caption(_small(nullptr), _text_x + 150 + _indent, _text_y + 3 * _line_height, a, r, g, b,
+                    tavo_menu::vez_theme);
             caption(_large(nullptr), _text_x + 130, _text_y + 6 * _line_height, a, r, g, b, tavo_menu::vez_affiliation);
         }
     }

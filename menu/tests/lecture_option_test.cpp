@@ -59,15 +59,17 @@ const logo_word vez_a{"VEZ", placed({0.5f, 0.5f, 0.5f}, {-0.5f, 2.2f, -2.5f})};
 const logo_word vez_b{"perspectives", placed({0.3f, 0.3f, 0.3f}, {-0.7f, 1.5f, -2.5f})};
 const gfx::Matrix closing_place = placed({0.8f, 0.8f, 0.8f}, {-0.5f, 1.5f, -2.5f});
 
+constexpr const char* vez_display = "VEZ perspectives 2004";
+constexpr const char* vez_sub = "Requirements, Applications, Technology";
+
 const build_case build_cases[] = {
     {"tavo", "lecture=tavo", "tavo", "Tavo 2004", "webcams           video             images", false, 1, promotion_a,
      promotion_b, {"Tavo", closing_place}, 0, nullptr},
-    {"vez", "lecture=vez", "vez", "VEZ perspectives 2004", "Requirements, Applications, Technology", true, 8, vez_a, vez_b,
-     {"VEZ", closing_place}, 100, nullptr},
-    {"no_option_text", nullptr, "vez", "VEZ perspectives 2004", "Requirements, Applications, Technology", true, 8, vez_a,
-     vez_b, {"VEZ", closing_place}, 100, nullptr},
-    {"unknown_name", "lecture=web3d", "vez", "VEZ perspectives 2004", "Requirements, Applications, Technology", true, 8,
-     vez_a, vez_b, {"VEZ", closing_place}, 100, "no lecture is called \"web3d\""},
+    {"vez", "lecture=vez", "vez", vez_display, vez_sub, true, 8, vez_a, vez_b, {"VEZ", closing_place}, 100, nullptr},
+    {"no_option_text", nullptr, "vez", vez_display, vez_sub, true, 8, vez_a, vez_b, {"VEZ", closing_place}, 100,
+     nullptr},
+    {"unknown_name", "lecture=web3d", "vez", vez_display, vez_sub, true, 8, vez_a, vez_b, {"VEZ", closing_place}, 100,
+     "no lecture is called \"web3d\""},
 };
 
 class OptionLectureBuild : public testing::TestWithParam<build_case> {
@@ -112,8 +114,9 @@ TEST_P(OptionLectureBuild, TakesItsWordsSlidesLogosAndTextFromTheOptions) {
     EXPECT_TRUE(same_matrix(l->local_transform(), placed({0.9f, 0.9f, 0.9f})));
 
     // Children.
-    const std::vector<std::string> classes = {"opening_story", "story_1", "story_2", "story_3", "slides",     "ripple",
-                                              "object_flag",   "text_logo", "text_logo", "text_logo", "dxscene", "dolphin"};
+    const std::vector<std::string> classes = {"opening_story", "story_1",   "story_2",   "story_3",
+                                              "slides",        "ripple",    "object_flag", "text_logo",
+                                              "text_logo",     "text_logo", "dxscene",   "dolphin"};
     for (int slot = 0; slot < dxscene::slots; ++slot) EXPECT_EQ(class_name(l->_scenes[slot]), classes[slot]) << slot;
     EXPECT_EQ(l->_text_slot, 10);
     EXPECT_EQ(l->_text, l->_scenes[10]);
@@ -138,7 +141,9 @@ TEST_P(OptionLectureBuild, TakesItsWordsSlidesLogosAndTextFromTheOptions) {
     }
 
     // Hide flags: the flag and the dolphin shown, the rest hidden.
-    for (int slot = 0; slot < dxscene::slots; ++slot) EXPECT_EQ(l->_skip[slot], slot == 6 || slot == 11 ? 0 : 1) << slot;
+    for (int slot = 0; slot < dxscene::slots; ++slot) {
+        EXPECT_EQ(l->_skip[slot], slot == 6 || slot == 11 ? 0 : 1) << slot;
+    }
 
     // The backdrops: the spectrum first, the bulb and the water listed.
     EXPECT_EQ(l->_background, l->spectrum_backdrop());
@@ -265,7 +270,9 @@ TEST_P(OptionLectureBackdrop, ChangesWithThePhases) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, OptionLectureBackdrop, testing::ValuesIn(backdrop_cases),
-                         [](const testing::TestParamInfo<backdrop_case>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<backdrop_case>& param) {
+                             return std::string(param.param.name);
+                         });
 
 class OptionLecture : public testing::Test {
 protected:

@@ -127,7 +127,9 @@ TEST_P(LectureProgramme, ShowsTheSlotsAndPagesOfEachPhase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lectures, LectureProgramme, testing::ValuesIn(programmes()),
-                         [](const testing::TestParamInfo<programme_case>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<programme_case>& param) {
+                             return std::string(param.param.name);
+                         });
 
 // The opening logos spin half a turn over eight seconds from 15 s; the still one keeps the
 // turn it was built with.
@@ -191,7 +193,9 @@ TEST_P(LectureCaptions, KeepTheColourOfTheLastCaptionDrawn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lectures, LectureCaptions, testing::ValuesIn(caption_cases),
-                         [](const testing::TestParamInfo<caption_case>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<caption_case>& param) {
+                             return std::string(param.param.name);
+                         });
 
 // The closing logo's eight-second spin starts on the first frame of [106,115) in the
 // process; later lectures of the class, and later runs, show it at rest.

@@ -50,8 +50,9 @@ struct setup_case {
 void PrintTo(const setup_case& c, std::ostream* os) { *os << c.name; }
 
 gfx::Matrix turned_logo(float scale, gfx::Vec3 at, float y_turn) {
-    return gfx::MatrixMultiply(gfx::MatrixMultiply(gfx::MatrixScaling(scale, scale, scale), gfx::MatrixRotationAxis({0, 1, 0}, y_turn)),
-                               gfx::MatrixTranslation(at.x, at.y, at.z));
+    return gfx::MatrixMultiply(
+        gfx::MatrixMultiply(gfx::MatrixScaling(scale, scale, scale), gfx::MatrixRotationAxis({0, 1, 0}, y_turn)),
+        gfx::MatrixTranslation(at.x, at.y, at.z));
 }
 
 const std::vector<setup_case>& setups() {
@@ -81,8 +82,8 @@ const std::vector<setup_case>& setups() {
          8},
         {"visual",
          [] { return new visual_lecture; },
-         {"opening_story", "story_1", "story_2", "story_3", "slides", "text_logo", "text_logo", "text_logo", "dxtext", "",
-          "", ""},
+         {"opening_story", "story_1", "story_2", "story_3", "slides", "text_logo", "text_logo", "text_logo", "dxtext",
+          "", "", ""},
          {{5, "Visual", turned_logo(0.4f, {-0.4f, 2.3f, -2.5f}, -0.2f)},
           {6, "Stage", placed({0.6f, 0.6f, 0.6f}, {-0.6f, 1.4f, -2.5f})},
           {7, "Tavo", placed({0.8f, 0.8f, 0.8f}, {-0.5f, 1.5f, -2.5f})}},
@@ -189,8 +190,9 @@ const page_layout layout[] = {
 };
 
 TEST(LectureLines, FollowThePresentationLayoutWithPageOnesPhrasesInPageTwo) {
-    for (const auto& [name, table] : {std::pair<const char*, const text_table*>{"demo", &tavo_menu::demo_lines()},
-                                      std::pair<const char*, const text_table*>{"course", &tavo_menu::course_lines()}}) {
+    for (const auto& [name, table] :
+         {std::pair<const char*, const text_table*>{"demo", &tavo_menu::demo_lines()},
+          std::pair<const char*, const text_table*>{"course", &tavo_menu::course_lines()}}) {
         SCOPED_TRACE(name);
         for (const page_layout& p : layout) {
             std::set<int> filled;
