@@ -77,7 +77,10 @@ bool plugin_set::load(const std::vector<plugin_request>& requests, bool defaults
             *error = "which entry to call in " + path + " is not known: name it with --entry";
             return false;
         }
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // Kept mapped until the process ends (RTLD_NODELETE): the plug-ins' process-wide caches
+        // then stay reachable to the end, so a leak check at exit sees only real leaks; their
+        // static objects still end at exit.
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (!handle) {
             const char* why = dlerror();
             *error = "cannot load the plug-in " + path + ": " + (why ? why : "unknown reason");
