@@ -14,9 +14,9 @@
 #include <immintrin.h>
 #endif
 
-// The step and the mesh are built twice on x86-64, for AVX2 and for the plain instruction
-// set, and the loader takes the one the processor runs: their loops then work on eight
-// vertices at a time instead of four.
+// The step and the mesh are built three times on x86-64, for AVX-512, for AVX2 and for the
+// plain instruction set, and the loader takes the one the processor runs: their loops then
+// work on sixteen or eight vertices at a time instead of four.
 #if defined(__x86_64__) && defined(__GNUC__)
 #define WATER_WIDE_LOOPS __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
@@ -79,20 +79,12 @@ float sum_of(const std::array<float, N>& terms) {
     return total;
 }
 
-// The refraction table split into one array per field, so the per-vertex lookups are
-// plain indexed loads. (Factor b is one constant for every row and the alpha a formula.)
-struct table_columns {
-    std::array<float, tavo_water::refraction_rows> a;
-    std::array<gfx::DWORD, tavo_water::refraction_rows> color;
-};
-
-table_columns split(const tavo_water::refraction_rows_t& rows) {
-    table_columns columns{};
-    for (size_t i = 0; i < rows.size(); ++i) {
-        columns.a[i] = rows[i].a;
-        columns.color[i] = rows[i].color;
-    }
-    return columns;
+// Factor a of every refraction row on its own, for the per-vertex lookups. (Factor b is
+// one constant for every row and the alpha a formula.)
+std::array<float, tavo_water::refraction_rows> factors_a(const tavo_water::refraction_rows_t& rows) {
+    std::array<float, tavo_water::refraction_rows> a{};
+    for (size_t i = 0; i < rows.size(); ++i) a[i] = rows[i].a;
+    return a;
 }
 
 // Picks table[rows[k]] for the 64 columns of a row. Where the processor gathers, the
@@ -107,7 +99,9 @@ void look_up_one_by_one(const float* table, const int* rows, float* out) {
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("avx512f"))) void look_up_sixteen_at_once(const float* table, const int* rows, float* out) {
     for (size_t k = 0; k < side; k += 16)
-        _mm512_storeu_ps(out + k, _mm512_i32gather_ps(_mm512_loadu_si512(rows + k), table, sizeof(float)));
+        // The masked form, with every lane on: the plain one starts from an undefined register,
+        // which this compiler's headers warn about.
+        _mm512_storeu_ps(out + k, _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF, _mm512_loadu_si512(rows + k), table, sizeof(float)));
 }
 
 __attribute__((target("avx2"))) void look_up_eight_at_once(const float* table, const int* rows, float* out) {
@@ -360,7 +354,7 @@ WATER_WIDE_LOOPS void water_surface::write_mesh(water_vertex* out, const gfx::Ve
     if (!heights_) return;
     const float* const now = heights_.get() + spare;
     const float* const was = before_.get() + spare;
-    static const table_columns columns = split(tavo_water::refraction_table());
+    static const std::array<float, tavo_water::refraction_rows> factor_a_of_row = factors_a(tavo_water::refraction_table());
     static const row_lookup look_up = best_row_lookup();
     const float half = size_ * 0.5f;
     const float spacing = size_ / static_cast<float>(last);
@@ -432,7 +426,7 @@ WATER_WIDE_LOOPS void water_surface::write_mesh(water_vertex* out, const gfx::Ve
             rows[k] = tavo_water::refraction_row(cosine[k]);
             alpha[k] = tavo_water::refraction_alpha(rows[k]);
         }
-        look_up(columns.a.data(), rows.data(), factor_a.data());
+        look_up(factor_a_of_row.data(), rows.data(), factor_a.data());
 
         // Where the refracted ray leaves the bowl (the far side of the sphere); outside the
         // bowl the coordinates lie straight below the vertex.

@@ -42,6 +42,8 @@ TEST(WaterRefractionTable, TellingRowsHoldTheRefractionFactorsAndTheAlpha) {
         EXPECT_LE(table[i].color, table[i - 1].color) << i;
     }
     EXPECT_EQ(&table, &tavo_water::refraction_table()) << "one table for the process";
+    // The mesh multiplies by the shared factor b rather than reading it from each row.
+    for (size_t i = 0; i < table.size(); ++i) EXPECT_EQ(table[i].b, tavo_water::refraction_factor_b) << "row " << i;
 }
 
 TEST(WaterRefractionTable, TheRowOfACosineIsItsTruncationTo255HeldInRange) {
@@ -297,6 +299,33 @@ TEST_F(flat_surface, NormalsReadEarlierCellsAtTheirNewHeightAndLaterOnesAtTheOld
     EXPECT_NEAR(v.ny, want.y, 1e-5);
     EXPECT_NEAR(v.nz, want.z, 1e-5);
     EXPECT_FLOAT_EQ(v.y, edge - m);
+}
+
+TEST_F(flat_surface, NormalsAtTheOuterColumnsReadTheirNeighboursAcrossTheWrap) {
+    // Meshed without a step: the new heights are the ones set here, the old ones all 0.
+    // Column 0's left neighbours are column 63 (in the row above at its new height, in its
+    // own row and the one below at the old), column 63's right neighbours are column 0
+    // (new in the rows above and its own, old below).
+    s.set_cell(9, 63, 0.5f, 0.0f);
+    s.set_cell(10, 0, 0.25f, 0.0f);
+    s.set_cell(10, 63, 2.0f, 0.0f);  // read by columns 0 and 62 only at its old height, 0
+    const auto vertices = mesh({0.0f, 50.0f, 0.0f});
+    struct normal_case {
+        int column;
+        gfx::Vec3 want;
+    };
+    const normal_case cases[] = {
+        {0, glm::normalize(gfx::Vec3(0.5f - 0.0f, 1.0f, 0.5f - 0.0f))},
+        {63, glm::normalize(gfx::Vec3(0.0f - 0.25f, 1.0f, 0.5f - 0.0f))},
+        {1, glm::normalize(gfx::Vec3(0.25f - 0.0f, 1.0f, 0.0f))},
+        {62, glm::normalize(gfx::Vec3(0.0f - 0.5f, 1.0f, 0.5f))},
+    };
+    for (const auto& k : cases) {
+        const water_vertex& v = vertices[static_cast<size_t>(10 * side + k.column)];
+        EXPECT_NEAR(v.nx, k.want.x, 1e-6) << "column " << k.column;
+        EXPECT_NEAR(v.ny, k.want.y, 1e-6) << "column " << k.column;
+        EXPECT_NEAR(v.nz, k.want.z, 1e-6) << "column " << k.column;
+    }
 }
 
 TEST_F(flat_surface, TheAlphaFollowsTheAngleBetweenTheViewAndTheNormal) {
