@@ -19,26 +19,12 @@ namespace {
 
 const lecture::style& demo_style() {
     static const lecture::style look{
-        .caption_offset = 40,
-        .kind_lecture = true,
         .uncovers_host_slot_10 = true,
         .closing_spins = &demo_lecture::closing_spins(),
-        .spins_logo_a_only = false,
-        .last_page_from = 118,
-        .last_page_to = 150,
-        .phases_project = true,
         .phases_move_slot_5 = true,
         .story_1_turns_page = true,
         .story_2_resets_page = true,
-        .story_3_shows_slot_3 = true,
-        .slides_leave_after = 85,
-        .closing_mode = lecture::slide_show,
         .tab_holds = true,
-        .tab_toggles_from = lecture::slide_show,
-        .opening_caption = "  Tavo 2004",
-        .opening_alpha = 255,
-        .opening_fade = 20,
-        .opening_caption_always = false,
     };
     return look;
 }

@@ -53,27 +53,28 @@ public:
     // one is echoed, and the request it leaves is returned (and kept in `_control`).
     int handle(const char* device, const char* value) override;
 
-    // How a lecture class plays the common programme.
+    // How a lecture class plays the common programme. The defaults are what most lectures
+    // share; each class names only where it differs.
     struct style {
-        int caption_offset;                   // _cx
-        bool kind_lecture;                    // _kind = "lecture"
-        bool uncovers_host_slot_10;           // the host's scenes draw their slot 10 (step 1)
-        int* closing_spins;                   // frames of the closing logo, process-wide; null: no closing logo
-        bool spins_logo_a_only;               // the opening spins `_logo_a` alone, no `_logo_b`
-        double last_page_from, last_page_to;  // page 4's window
-        bool phases_project;                  // the story phases choose the host's projection
-        bool phases_move_slot_5;              // the opening story's phase shows slot 5, story 1's hides it
-        bool story_1_turns_page;              // story 1's phase turns the text to page 1
-        bool story_2_resets_page;             // story 2's phase turns the text back to page 0
-        bool story_3_shows_slot_3;            // the third phase plays the third story
-        double slides_leave_after;            // the slides leave the third phase then
-        int closing_mode;                     // slide_show, or slides_waiting for the presenter
-        bool tab_holds;                       // tab outside the slides holds the lecture
-        int tab_toggles_from;                 // tab shows and hides the slides from this mode on
-        const char* opening_caption;          // drawn in [0,15) ...
-        int opening_alpha;                    // ... fading from this alpha ...
-        int opening_fade;                     // ... by this much a second ...
-        bool opening_caption_always;          // ... also when the fade is past zero
+        int caption_offset = 40;                           // _cx
+        bool kind_lecture = true;                          // _kind = "lecture"
+        bool uncovers_host_slot_10 = false;                // the host's scenes draw their slot 10 (step 1)
+        int* closing_spins = nullptr;                      // frames of the closing logo, process-wide; null: no closing logo
+        bool spins_logo_a_only = false;                    // the opening spins `_logo_a` alone, no `_logo_b`
+        double last_page_from = 118, last_page_to = 150;   // page 4's window
+        bool phases_project = true;                        // the story phases choose the host's projection
+        bool phases_move_slot_5 = false;                   // the opening story's phase shows slot 5, story 1's hides it
+        bool story_1_turns_page = false;                   // story 1's phase turns the text to page 1
+        bool story_2_resets_page = false;                  // story 2's phase turns the text back to page 0
+        bool story_3_shows_slot_3 = true;                  // the third phase plays the third story
+        double slides_leave_after = 85;                    // the slides leave the third phase then
+        int closing_mode = slide_show;                     // slide_show, or slides_waiting for the presenter
+        bool tab_holds = false;                            // tab outside the slides holds the lecture
+        int tab_toggles_from = slide_show;                 // tab shows and hides the slides from this mode on
+        const char* opening_caption = "  Tavo 2004";       // drawn in [0,15) ...
+        int opening_alpha = 255;                           // ... fading from this alpha ...
+        int opening_fade = 20;                             // ... by this much a second ...
+        bool opening_caption_always = false;               // ... also when the fade is past zero
     };
 
     // The hide flags the constructor left, which a restart puts back.

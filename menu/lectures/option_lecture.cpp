@@ -26,26 +26,17 @@ namespace {
 
 const lecture::style& option_style() {
     static const lecture::style look{
-        .caption_offset = 40,
-        .kind_lecture = true,
         .uncovers_host_slot_10 = false,  // the lecture's own first step does it
         .closing_spins = &option_lecture::closing_spins(),
-        .spins_logo_a_only = false,
-        .last_page_from = 118,
-        .last_page_to = 150,
         .phases_project = false,  // the frame chooses the projection once, before the phases
         .phases_move_slot_5 = true,
         .story_1_turns_page = true,
-        .story_2_resets_page = false,
-        .story_3_shows_slot_3 = true,
-        .slides_leave_after = 85,
         .closing_mode = lecture::slides_waiting,
         .tab_holds = true,
         .tab_toggles_from = lecture::slides_waiting,
         .opening_caption = nullptr,  // the captions step draws the title
         .opening_alpha = 0,
         .opening_fade = 0,
-        .opening_caption_always = false,
     };
     return look;
 }

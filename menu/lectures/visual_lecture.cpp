@@ -10,26 +10,7 @@ namespace {
 
 const lecture::style& visual_style() {
     static const lecture::style look{
-        .caption_offset = 40,
-        .kind_lecture = true,
-        .uncovers_host_slot_10 = false,
         .closing_spins = &visual_lecture::closing_spins(),
-        .spins_logo_a_only = false,
-        .last_page_from = 118,
-        .last_page_to = 150,
-        .phases_project = true,
-        .phases_move_slot_5 = false,
-        .story_1_turns_page = false,
-        .story_2_resets_page = false,
-        .story_3_shows_slot_3 = true,
-        .slides_leave_after = 85,
-        .closing_mode = lecture::slide_show,
-        .tab_holds = false,
-        .tab_toggles_from = lecture::slide_show,
-        .opening_caption = "  Tavo 2004",
-        .opening_alpha = 255,
-        .opening_fade = 20,
-        .opening_caption_always = false,
     };
     return look;
 }
