@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "copied_data_root.h"
 #include "gfx/memory_device.h"
 #include "gfx/recording_device.h"
 #include "host/loc.h"
@@ -35,35 +36,10 @@ inline std::vector<std::string> data_files() {
 // The data root the build fills.
 inline fs::path built_root() { return TAVO_DATA_DIR; }
 
-// A fresh data root in the temporary directory holding the dolphin's files, removed
-// afterwards; the host's earlier root comes back then.
-class scratch_root {
+// A fresh data root holding a copy of the dolphin's files as the build makes them.
+class scratch_root : public extra_test::copied_data_root {
 public:
-    scratch_root() : earlier_(host::data_root()) {
-        static int count = 0;
-        path_ = fs::temp_directory_path() / ("tavo-dolphin-" + std::to_string(::getpid()) + "-" + std::to_string(count++));
-        fs::remove_all(path_);
-        for (const std::string& file : data_files()) {
-            fs::create_directories((path_ / file).parent_path());
-            fs::copy_file(built_root() / file, path_ / file);
-        }
-        host::set_data_root(path_.string());
-    }
-    ~scratch_root() {
-        host::set_data_root(earlier_);
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    scratch_root(const scratch_root&) = delete;
-    scratch_root& operator=(const scratch_root&) = delete;
-
-    fs::path path(const std::string& file) const { return path_ / file; }
-    void remove(const std::string& file) const { fs::remove(path_ / file); }
-    void write(const std::string& file, const std::string& text) const { std::ofstream(path_ / file, std::ios::binary) << text; }
-
-private:
-    fs::path path_;
-    std::string earlier_;
+    scratch_root() : copied_data_root("dolphin", built_root(), data_files()) {}
 };
 
 // A recording device that also keeps the whole device state at each indexed draw.
