@@ -6,7 +6,6 @@
 #include <map>
 #include <mutex>
 
-#include "framework/media_search.h"
 #include "host/dxscene.h"
 #include "host/loc.h"
 
@@ -38,7 +37,7 @@ gfx::HRESULT search(const char* who, const char* host_path, std::string* file, b
         std::fprintf(stderr, "tavo: %s: the path %s is refused\n", who, host_path);
         return gfx::E_INVALIDARG;
     }
-    const gfx::HRESULT hr = framework::FindMediaFile(file, mapped);
+    const gfx::HRESULT hr = host::find_media_file(file, mapped);
     if (gfx::Failed(hr)) {
         if (mapped == host_path)
             std::fprintf(stderr, "tavo: %s: cannot find %s\n", who, host_path);
