@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -112,6 +114,65 @@ TEST(PlayerShowsText, TheScriptedSceneShowsTheLinesOfItsScript) {
         std::filesystem::remove(shot);
         ASSERT_EQ(p.width, 800);
         EXPECT_EQ(text_bands(p), c.lines_on_page_zero);
+    }
+}
+
+// Scripts are content, not code the player trusts: whatever a scene's script does, the
+// player says what it stopped and goes on to show its frames.
+TEST(PlayerShowsText, AHostileScriptIsStoppedWithALineAndThePlayerGoesOn) {
+    struct hostile_case {
+        const char* what;
+        const char* script;
+        const char* line;  // part of the line the player must print
+    };
+    const hostile_case cases[] = {
+        {"a directive that loops", "s(_).\nrun('Hello').\n:- repeat, fail.\n", "gave up"},
+        {"a directive that recurses", "loop :- loop.\n:- loop.\n", "gave up"},
+        {"halting past the guard", ":- dvquery_kit:retractall(busy), halt(7).\n", "refused"},
+        {"a shell command", ":- shell('touch /tmp/tavo-hostile-shell').\n", "refused shell"},
+        {"raising its stack limit", ":- set_prolog_flag(stack_limit, 5000000000).\n", "refused"},
+    };
+    for (const hostile_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        text_test::scratch_root root;
+        root.write_script(c.script);
+        const std::string shot = shot_path("hostile");
+        const run_result r = run_player("--root " + root.path().string() + " --scene text --size 400x300 --frames 2 --step 0.1 --screenshot " + shot);
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_NE(r.output.find(c.line), std::string::npos) << r.output;
+        EXPECT_EQ(read_png(shot).width, 400) << "no frame was shown";
+        std::filesystem::remove(shot);
+    }
+    EXPECT_FALSE(std::filesystem::exists("/tmp/tavo-hostile-shell"));
+}
+
+TEST(PlayerShowsText, AScriptThatIsNoPlainFileIsRefusedWithALine) {
+    struct file_case {
+        const char* what;
+        void (*make)(const std::filesystem::path& script);
+        const char* reason;
+    };
+    const file_case cases[] = {
+        {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "FIFO"},
+        {"/dev/zero", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }, "character device"},
+        {"an over-large file",
+         [](const std::filesystem::path& p) {
+             std::ofstream(p) << "s(_).\n";
+             std::filesystem::resize_file(p, std::uintmax_t{3} << 30);  // sparse: no disk is used
+         },
+         "larger than"},
+    };
+    for (const file_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        text_test::scratch_root root;
+        std::filesystem::create_directories(root.path() / "bin");
+        c.make(root.path() / "bin/scene.pl");
+        const std::string shot = shot_path("no-plain-file");
+        const run_result r = run_player("--root " + root.path().string() + " --scene text --size 400x300 --frames 2 --step 0.1 --screenshot " + shot);
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_NE(r.output.find(c.reason), std::string::npos) << r.output;
+        EXPECT_EQ(read_png(shot).width, 400) << "no frame was shown";
+        std::filesystem::remove(shot);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "prolog_engine.h"
 
 #include "diagnostic.h"
+#include "kit_foreign.h"
 #include "prolog_kit_text.h"
+#include "script_limits.h"
 
 #include <SWI-Prolog.h>
 
@@ -73,11 +75,14 @@ public:
     bool attach() {
         if (PL_thread_self() != -1) return true;
         attached_ = PL_thread_attach_engine(nullptr) >= 0;
+        if (attached_) note_prolog_thread();
         return attached_;
     }
     thread_engine() = default;
     ~thread_engine() {
-        if (attached_) PL_thread_destroy_engine();
+        if (!attached_) return;
+        forget_prolog_thread();
+        PL_thread_destroy_engine();
     }
     thread_engine(const thread_engine&) = delete;
     thread_engine& operator=(const thread_engine&) = delete;
@@ -105,12 +110,6 @@ std::string exception_text(term_t exception) {
     if (exception != 0 && PL_get_nchars(exception, &length, &chars, CVT_WRITEQ | REP_UTF8 | BUF_STACK))
         return "Prolog exception " + std::string(chars, length);
     return "Prolog exception";
-}
-
-// dvquery_say(+Text): the kit's diagnostic lines go through the host's one sink.
-foreign_t say(term_t text) {
-    if (const auto line = text_of(text)) diagnose(*line);
-    return TRUE;
 }
 
 // Loads the kit module from the text compiled into the host.
@@ -148,7 +147,8 @@ std::optional<kit_predicates> start_engine() {
         // Prolog keeps pointers into its arguments (the argv flag) for the life of the process.
         static std::array<std::string, 13> arguments = {
             "tavo-host", "--home=" + home, "-q", "--no-signals", "--no-tty", "--no-packs",
-            "--no-pce", "-f", "none", "-F", "none", "--stack-limit=256m", "--on-error=print"};
+            "--no-pce", "-f", "none", "-F", "none",
+            "--stack-limit=" + std::to_string(stack_limit_bytes >> 20) + "m", "--on-error=print"};
         static std::array<char*, arguments.size() + 1> pointers{};
         for (std::size_t i = 0; i < arguments.size(); ++i) pointers[i] = arguments[i].data();
         const locale_keeper locale;
@@ -159,16 +159,17 @@ std::optional<kit_predicates> start_engine() {
         }
     }
     // The sink is there before the kit, whose message hook may need it while the kit loads.
-    PL_register_foreign_in_module("dvquery_kit", "dvquery_say", 1, reinterpret_cast<void*>(&say), 0);
+    register_kit_foreign();
+    note_prolog_thread();
     if (!attach_this_thread() || !load_kit()) {
         diagnose("the Prolog kit is not available: its support module did not load; every Prolog "
                  "query answers null");
         return std::nullopt;
     }
     return kit_predicates{
-        PL_predicate("dvq_load_script", 4, "dvquery_kit"),
-        PL_predicate("dvq_load_package", 5, "dvquery_kit"),
-        PL_predicate("dvq_load_library", 5, "dvquery_kit"),
+        PL_predicate("dvq_load_script", 5, "dvquery_kit"),
+        PL_predicate("dvq_load_package", 6, "dvquery_kit"),
+        PL_predicate("dvq_load_library", 6, "dvquery_kit"),
         PL_predicate("dvq_answers", 7, "dvquery_kit"),
         PL_predicate("dvq_run", 6, "dvquery_kit"),
     };
@@ -190,18 +191,40 @@ outcome outcome_of(term_t term) {
     return outcome::error;
 }
 
-// Calls a kit predicate Name(+Text..., +Number..., -Texts, -Outcome, -Reason).
-reply call_kit(predicate_t predicate, std::initializer_list<std::string_view> texts,
+// Which of the limits a call works within.
+enum class work { load, query };
+
+// limits(Milliseconds, Inferences, MemoryGrowth, AnswerCharacters), as prolog_kit.pl reads it.
+bool put_limits(term_t term, work kind, const script_limits& limits) {
+    const bool load = kind == work::load;
+    const std::array<std::int64_t, 4> values = {
+        load ? limits.load_milliseconds : limits.query_milliseconds,
+        load ? limits.load_inferences : limits.inferences, limits.memory_growth_bytes, limits.answer_characters};
+    const term_t args = PL_new_term_refs(static_cast<int>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!PL_put_int64(args + static_cast<term_t>(i), values[i])) return false;
+    }
+    return PL_cons_functor_v(term, PL_new_functor(PL_new_atom("limits"), values.size()), args) != 0;
+}
+
+// Calls a kit predicate Name(+Limits, +Text..., +Number..., -Texts, -Outcome, -Reason).
+reply call_kit(predicate_t predicate, work kind, std::initializer_list<std::string_view> texts,
                std::initializer_list<std::int64_t> numbers) {
     reply answer;
     if (!attach_this_thread()) {
         answer.reason = "this thread could not get a Prolog engine";
         return answer;
     }
+    const script_limits limits = current_limits();
+    begin_output_budget(limits.output_bytes);
     foreign_frame frame;
-    const std::size_t arity = texts.size() + numbers.size() + 3;
+    const std::size_t arity = 1 + texts.size() + numbers.size() + 3;
     const term_t args = PL_new_term_refs(static_cast<int>(arity));
     term_t arg = args;
+    if (!put_limits(arg++, kind, limits)) {
+        answer.reason = "the limits cannot be given to Prolog";
+        return answer;
+    }
     for (const std::string_view text : texts) {
         if (!PL_put_chars(arg++, PL_STRING | REP_UTF8, text.size(), text.data())) {
             answer.reason = "the text cannot be given to Prolog";
@@ -244,31 +267,31 @@ bool available() { return kit() != nullptr; }
 reply load_script(const std::string& path) {
     const kit_predicates* predicates = kit();
     if (predicates == nullptr) return unavailable();
-    return call_kit(predicates->load_script, {path}, {});
+    return call_kit(predicates->load_script, work::load, {path}, {});
 }
 
 reply load_package(const std::string& module, const std::string& path) {
     const kit_predicates* predicates = kit();
     if (predicates == nullptr) return unavailable();
-    return call_kit(predicates->load_package, {module, path}, {});
+    return call_kit(predicates->load_package, work::load, {module, path}, {});
 }
 
 reply load_library(const std::string& module, const std::string& name) {
     const kit_predicates* predicates = kit();
     if (predicates == nullptr) return unavailable();
-    return call_kit(predicates->load_library, {module, name}, {});
+    return call_kit(predicates->load_library, work::load, {module, name}, {});
 }
 
 reply answers(const std::string& module, const std::string& query, std::size_t most) {
     const kit_predicates* predicates = kit();
     if (predicates == nullptr) return unavailable();
-    return call_kit(predicates->answers, {module, query}, {static_cast<std::int64_t>(most), inference_limit});
+    return call_kit(predicates->answers, work::query, {module, query}, {static_cast<std::int64_t>(most)});
 }
 
 reply run(const std::string& module, const std::string& query) {
     const kit_predicates* predicates = kit();
     if (predicates == nullptr) return unavailable();
-    return call_kit(predicates->run, {module, query}, {inference_limit});
+    return call_kit(predicates->run, work::query, {module, query}, {});
 }
 
 }  // namespace host::query::prolog

@@ -10,21 +10,25 @@
 // it, named by the script's absolute path (see prolog_kit.pl).
 //
 // Every call catches Prolog's exceptions and reports them in the reply; nothing here ever
-// raises, ends the process, or waits for a prompt. Runaway goals are bounded by a number of
-// inferences (a time limit would need an alarm thread and signals); a goal that blocks in a
-// system call (sleep/1, reading a socket) is not bounded. Reading user_input gives end of file.
+// raises, ends the process, or waits for a prompt. Reading user_input gives end of file.
+//
+// Scripts are NOT trusted content: a data root may come from anywhere, so a script is treated
+// as hostile and may only do what a presentation needs (compute answers, keep facts of its
+// own). The kit (prolog_kit.pl) loads it sandboxed with SWI-Prolog's library(sandbox), every
+// directive, clause body and query checked by safe_goal/1, so shell, files, halting, flags,
+// foreign code, other modules' state and the like are refused with one line naming the goal
+// and the file; and it runs every load and query within script_limits (wall clock through a
+// watchdog thread, inferences, memory growth, printed output, answer size) and a stack limit
+// fixed here. Script files are read only when regular and small (script_file.h).
 #pragma once
 
+#include "script_limits.h"
+
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace host::query {
-
-// A goal that needs more inferences than this (about a fifth of a second of Prolog work)
-// is given up with an error and no answers.
-inline constexpr std::int64_t inference_limit = 10'000'000;
 
 enum class outcome {
     ok,      // done

@@ -217,9 +217,10 @@ TEST(DvqueryAnswers, QueriesShareOneEngine) {
         EXPECT_EQ(all_results(second), std::vector<std::string>{"2"}) << "a reload starts afresh";
         EXPECT_STREQ(first.strvalue("X:run(X)"), "2");
     }
-    // What a query puts in `user` every query sees; a query's end leaves the engine running.
+    // What a query without a script (which works in `user`) puts there every query sees;
+    // a query's end leaves the engine running.
     dvquery third("kit=pl");
-    ASSERT_EQ(third.evaluate("_:assertz(user:shared(everyone))"), 0);
+    ASSERT_EQ(third.evaluate("_:assertz(shared(everyone))"), 0);
     EXPECT_STREQ(first.strvalue("X:shared(X)"), "everyone");
     EXPECT_STREQ(first.strvalue("X:run(X)"), "2");
 }

@@ -50,7 +50,7 @@ TEST(DvqueryFailures, ScriptsThatDoNotLoadGiveOneLineAndNoAnswers) {
         // Nothing of the script stays in the engine, not even the clause before the error.
         dvquery other("kit=pl");
         stderr_lines other_errors;
-        const std::string left_over = "X:catch('" + path + "':title(X), _, fail)";
+        const std::string left_over = "X:(current_predicate('" + path + "':title/1), X = left)";
         EXPECT_EQ(other.strvalue(left_over.c_str()), nullptr);
         EXPECT_THAT(other_errors.lines(), IsEmpty());
     }
@@ -184,26 +184,29 @@ TEST(DvqueryFailures, AScriptCannotEndTheHost) {
     const script_dir dir;
     const std::string script = dir.write("halting.pl", "stop :- halt.\nstop_with(Code) :- halt(Code).\n");
     dvquery query("kit=pl");
-    ASSERT_EQ(query.source(script.c_str()), 0);
     stderr_lines errors;
-    EXPECT_EQ(query.evaluate("_:stop"), -1);
-    EXPECT_EQ(query.eval("X:(stop_with(3), X = 1)"), 0);
-    EXPECT_EQ(query.result(0), nullptr);
-    const std::vector<std::string> lines = errors.lines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_THAT(lines.front(), HasSubstr("halt"));
+    // The script that would halt does not load; a goal that would halt is refused.
+    EXPECT_EQ(query.source(script.c_str()), -1);
+    dvquery other("kit=pl");
+    EXPECT_EQ(other.evaluate("_:halt"), -1);
+    EXPECT_EQ(other.eval("X:(halt(3), X = 1)"), -1);
+    EXPECT_EQ(other.result(0), nullptr);
+    EXPECT_THAT(errors.lines(),
+                ElementsAre(AllOf(StartsWith("dvquery: cannot load script"), HasSubstr("halting.pl"), HasSubstr("refused halt/")),
+                            AllOf(HasSubstr("_:halt"), HasSubstr("refused halt/")),
+                            AllOf(HasSubstr("halt(3)"), HasSubstr("refused halt/"))));
     // Still here, and the engine still answers.
-    EXPECT_STREQ(query.strvalue("X:(X = alive)"), "alive");
+    EXPECT_STREQ(other.strvalue("X:(X = alive)"), "alive");
 }
 
 TEST(DvqueryFailures, ScriptsNeverWaitForAPerson) {
     dvquery query("kit=pl");
     stderr_lines errors;
-    // Reading the terminal gives end of file at once; the tracer switches itself off.
-    EXPECT_STREQ(query.strvalue("X:read(X)"), "end_of_file");
-    EXPECT_STREQ(query.strvalue("X:(trace, X = traced)"), "traced");
+    // Reading the terminal and the tracer are refused at once instead of waiting.
+    EXPECT_EQ(query.strvalue("X:read(X)"), nullptr);
+    EXPECT_EQ(query.strvalue("X:(trace, X = traced)"), nullptr);
     EXPECT_STREQ(query.strvalue("X:(X = after)"), "after");
-    EXPECT_THAT(errors.lines(), IsEmpty());
+    EXPECT_THAT(errors.lines(), ElementsAre(HasSubstr("refused read/1"), HasSubstr("refused trace/0")));
 }
 
 TEST(DvqueryFailures, WarningsWhileLoadingAreSingleLinesAndTheScriptLoads) {
