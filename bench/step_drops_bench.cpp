@@ -11,6 +11,7 @@
 #include "drop_animation.h"
 #include "fake_host.h"
 #include "list_order_step.h"
+#include "splatch.h"
 
 namespace {
 
@@ -55,6 +56,25 @@ void BM_StepDrops(benchmark::State& state) {
     state.counters["placed"] = load.host.maps.TotalDrops();
 }
 BENCHMARK(BM_StepDrops)->Unit(benchmark::kMicrosecond);
+
+// A whole splatch run on 32 x 32 maps from its reset: thirty splashes of a hundred drops
+// each, falling, merging and lost, so the step meets drops that move, merge and change size
+// (and the spawning around it), beside the still load above.
+void BM_SplatchRun(benchmark::State& state) {
+    std::size_t drops = 0;
+    for (auto _ : state) {
+        plink::testing::FakeHost host{32};
+        plink::testing::ScriptedRandom random;
+        plink::Splatch anim{host, random};
+        anim.Reset();
+        for (int step = 0; step < 300; ++step) {
+            anim.Step();
+            drops += anim.Drops().size();
+        }
+    }
+    state.counters["drops a step"] = static_cast<double>(drops) / (static_cast<double>(state.iterations()) * 300);
+}
+BENCHMARK(BM_SplatchRun)->Unit(benchmark::kMillisecond);
 
 template <bool Grid>
 void BM_MergeSearch(benchmark::State& state) {

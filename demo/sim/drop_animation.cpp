@@ -20,8 +20,7 @@ void DropAnimation::RemoveAllDrops() {
 }
 
 void DropAnimation::IndexDrops() {
-    grid_.Build(drops_, owner_.MapSize());
-    gone_.assign(drops_.size(), 0);
+    grid_.Build(drops_, owner_.MapSize(), MergeReach / owner_.MapSize());
     indexed_ = true;
 }
 
@@ -33,27 +32,42 @@ Drop* DropAnimation::FindMergePartner(const Drop& d) {
 
 std::uint32_t DropAnimation::PartnerOf(const Drop& d) const {
     const double n = grid_.Size();
-    return grid_.FindFirst(d.x, d.y, MergeReach / n, [&](std::uint32_t i) {
+    return grid_.FindFirst(d.x, d.y, d.size, [&](std::uint32_t i) {
         const Drop& q = drops_[i];
-        return &q != &d && gone_[i] == 0 && Merges(d, q, n);
+        return &q != &d && Merges(d, q, n);
     });
 }
 
+// Inlined into the step's loop, which runs it for every drop.
+[[gnu::always_inline]] inline std::uint32_t DropAnimation::PartnerOf(std::uint32_t i) const {
+    const Drop& d = drops_[i];
+    const double n = grid_.Size();
+    // The grid has excluded the drop itself.
+    const auto p = grid_.FindFirstFrom(i, d.size, [&](std::uint32_t q) { return Merges(d, drops_[q], n); });
+    return p ? *p : PartnerOf(d);
+}
+
 // The drops stay in place during the walk, those removed only marked, so an index is a
-// place in list order throughout; the marked ones are taken out at the end.
+// place in list order throughout; the marked ones are taken out at the end. A drop is out of
+// the grid's search from the start of its turn (it is no partner of itself) until Keep puts
+// it back at its new size; a removed drop stays out.
 void DropAnimation::StepDrops() {
     lost_ = 0;
     merged_ = 0;
     ++frame_;
     owner_.ClearOffsetMaps();
     IndexDrops();
+    gone_.assign(drops_.size(), 0);
 
-    for (std::size_t i = 0; i < drops_.size(); ++i) {
+    const auto count = static_cast<std::uint32_t>(drops_.size());
+    for (std::uint32_t i = 0; i < count; ++i) {
         Drop& d = drops_[i];
-        if (const std::uint32_t p = PartnerOf(d); p != MergeGrid::None) {
+        grid_.Exclude(i);
+        if (const std::uint32_t p = PartnerOf(i); p != MergeGrid::None) {
             ++merged_;
             drops_[p].size = std::min(1.0, drops_[p].size + d.size);
-            gone_[i] = 1;
+            Keep(p);
+            Remove(i);
             continue;
         }
 
@@ -65,7 +79,10 @@ void DropAnimation::StepDrops() {
 
         if (owner_.PlaceDrop(d.layer, d.x, d.y, d.angle, d.size, false)) {
             d.size -= sizeLoss_;
-            if (d.size < 0.2) gone_[i] = 1;
+            if (d.size < 0.2)
+                Remove(i);
+            else
+                Keep(i);
             continue;
         }
 
@@ -75,9 +92,11 @@ void DropAnimation::StepDrops() {
             d.layer = (d.layer + k) % 4;
             placed = owner_.PlaceDrop(d.layer, d.x, d.y, d.angle, d.size, false);
         }
-        if (!placed) {
+        if (placed) {
+            Keep(i);
+        } else {
             ++lost_;
-            gone_[i] = 1;
+            Remove(i);
         }
     }
 

@@ -64,23 +64,32 @@ protected:
     int merged_ = 0;
 
 private:
-    // The merge rule; the grid has already refused every drop beyond MergeReach.
+    // The merge rule; the grid has already refused every drop beyond MergeReach and every
+    // pair whose sizes reach MergeGrid::SizeLimit, so this runs for the few left.
     static bool Merges(const Drop& d, const Drop& q, double n) {
         const double s = d.size + q.size;
-        if (s >= 1.9) return false;
+        if (s >= MergeGrid::SizeLimit) return false;
         const double dist = std::sqrt((d.x - q.x) * (d.x - q.x) + (d.y - q.y) * (d.y - q.y));
         return 0.3 * s / n > dist;
     }
     // Sorts the drops into the grid as they are now; none is gone.
     void IndexDrops();
-    // The index of the partner of `d` among the drops not gone, or MergeGrid::None; the
-    // grid must be indexed.
+    // The index of the partner of `d` among the drops the grid offers, or MergeGrid::None;
+    // the grid must be indexed.
     std::uint32_t PartnerOf(const Drop& d) const;
+    // The same for drop `i` at the start of its turn in the step: still where the grid saw
+    // it, and excluded from the grid's search.
+    std::uint32_t PartnerOf(std::uint32_t i) const;
+    // Ends the turn of drop `i` in the step: it stays, and is a partner again at its new size.
+    void Keep(std::uint32_t i) { grid_.SetSize(i, drops_[i].size); }
+    // Ends the turn of drop `i`: it is taken out at the end of the step, and the grid (which
+    // has excluded it since its turn began) keeps it out.
+    void Remove(std::uint32_t i) { gone_[i] = 1; }
 
     std::vector<Drop> drops_;  // in list order: creation order, the removed ones taken out
     double sizeLoss_;
     MergeGrid grid_;
-    bool indexed_ = false;  // grid_ and gone_ describe drops_
+    bool indexed_ = false;  // grid_ describes drops_
     std::vector<std::uint8_t> gone_;  // drops removed during the step, taken out at its end
 };
 

@@ -57,8 +57,14 @@ public:
 
 private:
     struct Block;
+    struct BlockTexels;
+    struct BlockBytes;
     Block BlockAt(double x, double y) const;
-    static bool Occupied(const OffsetLayer& l, const Block& b);
+    BlockTexels TexelsOf(const Block& b) const;
+    BlockBytes BytesOf(const Block& b, double angle, double size) const;
+    static bool Occupied(const OffsetLayer& l, const BlockTexels& t);
+    // PlaceDrop one texel at a time, for a block whose right column wrapped to column 0.
+    [[gnu::noinline]] bool PlaceTexelByTexel(OffsetLayer& l, double x, double y, double angle, double size, bool force);
     // i modulo N for any i: a mask when N is a power of two, as the menu's sizes are.
     int WrapIndex(int i) const { return indexMask_ >= 0 ? i & indexMask_ : WrapAny(i, Size()); }
     static int WrapAny(int i, int n);
@@ -71,7 +77,9 @@ private:
     int indexMask_ = -1;  // N - 1 when N is a power of two, else -1
     int tileMask_ = 1;  // h - 1 when h is a power of two, else -1
     int k_ = 64;  // 128 / h
+    double tileStepAsDouble_ = 64;  // k_, converted once
     double halfTexel_ = 0;  // 0.5 / N
+    double sizeAsDouble_ = 0;  // N, converted once
     std::vector<Texel> cleared_;  // a cleared layer, copied by Clear
     int clearedTile_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "fake_host.h"
@@ -169,6 +170,61 @@ TEST(StepOnTheGrid, ADropRemovedEarlierInTheStepIsNoPartner) {
     EXPECT_EQ(anim.Merged(), 2);
     ASSERT_EQ(anim.Drops().size(), 1u);
     EXPECT_DOUBLE_EQ(anim.Drops()[0].x, 5.55 * t);
+}
+
+// Drops that keep their velocity and shrink a little every step, so sizes change too.
+class ShrinkingCoast : public DropAnimation {
+public:
+    ShrinkingCoast(DropHost& owner, RandomSource& random) : DropAnimation(owner, random, 0.01) {}
+    void MoveDrop(Drop&) override {}
+    void Reset() override { RemoveAllDrops(); }
+};
+
+// Crowds the search tests a group at a time: many drops to a cell (runs longer than a group,
+// partners late in a run), clouds across the texture's edges (cells taken modulo N, the
+// first and last columns, drops outside [0, 1)), drops of every size, on every map size. The
+// step on the grid and the plain step stay the same drop for drop, byte for byte.
+TEST(StepOnTheGrid, EqualsTheListOrderStepInCrowdsAndAcrossTheEdges) {
+    struct Case {
+        const char* name;
+        int n;
+        double x, y;  // centre of the crowd
+        double radius;  // in texels
+        int drops;
+    };
+    const Case cases[] = {
+        {"crowded cells", 32, 0.5, 0.5, 1.5, 120},
+        {"across the left and bottom edges", 16, 0.0, 0.0, 2.0, 90},
+        {"across the right edge", 8, 1.0, 0.5, 1.5, 60},
+        {"outside the texture", 16, -0.3, 1.4, 2.0, 90},
+    };
+    int allMerged = 0;
+    for (const Case& c : cases) {
+        FakeHost host(c.n), reference(c.n);
+        ScriptedRandom random, referenceRandom;
+        ShrinkingCoast anim{host, random};
+        ListOrderStepped<ShrinkingCoast> plain{reference, referenceRandom};
+        std::mt19937 scatter(17);
+        std::uniform_real_distribution<double> offset(-c.radius / c.n, c.radius / c.n), size(0.25, 1.0),
+            speed(-0.4 / c.n, 0.4 / c.n);
+        std::uniform_int_distribution<int> layer(0, 3);
+        std::vector<Drop> crowd;
+        for (int i = 0; i < c.drops; ++i)
+            crowd.push_back({c.x + offset(scatter), c.y + offset(scatter), speed(scatter), speed(scatter), size(scatter), 0,
+                             layer(scatter), 0});
+        for (DropAnimation* a : {static_cast<DropAnimation*>(&anim), static_cast<DropAnimation*>(&plain)}) {
+            a->Reset();
+            for (const Drop& d : crowd) a->AppendDrop(d);
+        }
+        for (int step = 0; step < 30; ++step) {
+            anim.StepDrops();
+            plain.StepDrops();
+            const std::string diff = Differences(anim, host, plain, reference);
+            ASSERT_EQ(diff, "") << c.name << ", step " << step;
+            allMerged += anim.Merged();
+        }
+    }
+    EXPECT_GT(allMerged, 40) << "the crowds should merge drops";
 }
 
 }  // namespace
