@@ -3,7 +3,7 @@
 #include <iostream>
 #include <utility>
 
-#include "capture/replacement_file.h"
+#include "files/replacement_file.h"
 #include "media/encoder_info.h"
 #include "media/movie_writer.h"
 
@@ -11,11 +11,11 @@ namespace plink {
 
 AviRecorder::AviRecorder(std::unique_ptr<media::CodecChooser> chooser) : AviRecorder(std::move(chooser), std::cerr) {}
 
-AviRecorder::AviRecorder(std::unique_ptr<media::CodecChooser> chooser, std::ostream& log) : log_(log) {
+AviRecorder::AviRecorder(std::unique_ptr<media::CodecChooser> chooser, std::ostream& log) : log_(&log) {
     SetCodecChooser(std::move(chooser));
 }
 
-AviRecorder::~AviRecorder() { CloseMovie(); }
+AviRecorder::~AviRecorder() { CloseMovie(!wholeOnly_); }
 
 void AviRecorder::SetCodecChooser(std::unique_ptr<media::CodecChooser> chooser) {
     chooser_ = chooser != nullptr ? std::move(chooser) : std::make_unique<media::DefaultCodecChooser>();
@@ -24,13 +24,13 @@ void AviRecorder::SetCodecChooser(std::unique_ptr<media::CodecChooser> chooser) 
 bool AviRecorder::MovieOpen() const { return movie_ != nullptr && movie_->IsOpen(); }
 
 bool AviRecorder::Start(ClientAreaSource window, int width, int height, std::string_view fileName) {
-    CloseMovie();
+    CloseMovie(ok_ || !wholeOnly_);
     frameCount_ = 0;
     grabFailure_ = GrabFailure::None;
-    if (fileName.size() > MaxFileNameLength) {
+    if (fileName.size() > maxFileNameLength_) {
         ok_ = false;
-        log_ << "[ERROR] Movie file name longer than " << MaxFileNameLength << " characters: " << fileName << '\n'
-             << std::flush;
+        *log_ << "[ERROR] Movie file name longer than " << maxFileNameLength_ << " characters: " << fileName << '\n'
+              << std::flush;
         return false;
     }
     window_ = std::move(window);
@@ -38,13 +38,14 @@ bool AviRecorder::Start(ClientAreaSource window, int width, int height, std::str
     height_ = height;
     fileName_ = fileName;
     ok_ = true;
-    log_ << "Starting " << width_ << " x " << height_ << " capture to file: " << fileName_ << '\n' << std::flush;
+    if (!progress_)
+        *log_ << "Starting " << width_ << " x " << height_ << " capture to file: " << fileName_ << '\n' << std::flush;
     return true;
 }
 
 bool AviRecorder::Fail() {
     ok_ = false;
-    CloseMovie();
+    CloseMovie(!wholeOnly_);
     if (onFailure_) onFailure_();
     return false;
 }
@@ -72,74 +73,83 @@ bool AviRecorder::AddFrame() {
 
     const media::MovieStatus written = movie_->WriteFrame(frame.pixels);
     if (!written.Ok()) {
-        log_ << "AVIStreamWrite failed.\n" << "[ERROR] " << ForUser(written.message) << '\n' << std::flush;
+        *log_ << "AVIStreamWrite failed.\n" << "[ERROR] " << ForUser(written.message) << '\n' << std::flush;
         return Fail();
     }
     ++frameCount_;
-    log_ << "Wrote frame " << frameCount_ << ".\r" << std::flush;
+    if (progress_)
+        progress_(frameCount_);
+    else
+        *log_ << "Wrote frame " << frameCount_ << ".\r" << std::flush;
     return true;
 }
 
 bool AviRecorder::OpenMovie() {
-    CloseMovie();
+    CloseMovie(false);
     // The temporary file is made before anyone is asked, so that a directory that cannot
     // take the movie fails at once; it is not the movie's file, which stays untouched.
     std::string error;
-    file_ = ReplacementFile::Create(fileName_, &error);
+    file_ = files::ReplacementFile::Create(fileName_, &error);
     if (file_ == nullptr) {
-        log_ << "[ERROR] " << error << '\n' << std::flush;
+        *log_ << "[ERROR] " << error << '\n' << std::flush;
         return false;
     }
 
     const std::vector<media::EncoderInfo> encoders = media::ListAviEncoders();
     const std::optional<std::string> encoder = chooser_->Choose(encoders);
     if (!encoder) {
-        log_ << "AVISaveOptions failed.\n" << std::flush;
+        *log_ << "AVISaveOptions failed.\n" << std::flush;
         return false;
     }
 
     movie_ = std::make_unique<media::MovieWriter>();
     const media::MovieStatus opened = movie_->Open(file_->WritePath().string(), width_, height_);
     if (!opened.Ok()) {
-        log_ << "[ERROR] " << ForUser(opened.message) << '\n' << std::flush;
+        *log_ << "[ERROR] " << ForUser(opened.message) << '\n' << std::flush;
         return false;
     }
     const media::MovieStatus started = movie_->StartEncoder(*encoder);
     if (!started.Ok()) {
-        log_ << (started.failed == media::MovieStage::Format ? "AVIStreamSetFormat failed.\n"
-                                                             : "AVIMakeCompressedStream failed.\n")
-             << "[ERROR] " << ForUser(started.message) << '\n'
-             << std::flush;
+        *log_ << (started.failed == media::MovieStage::Format ? "AVIStreamSetFormat failed.\n"
+                                                              : "AVIMakeCompressedStream failed.\n")
+              << "[ERROR] " << ForUser(started.message) << '\n'
+              << std::flush;
         return false;
     }
     return true;
 }
 
-void AviRecorder::Stop() {
-    log_ << '\n' << std::flush;
-    CloseMovie();
+bool AviRecorder::Stop() {
+    if (!progress_) *log_ << '\n' << std::flush;
+    const bool kept = CloseMovie(ok_ || !wholeOnly_);
+    return kept && ok_;
 }
 
-void AviRecorder::CloseMovie() {
+void AviRecorder::Cancel() { CloseMovie(false); }
+
+bool AviRecorder::CloseMovie(bool keep) {
     media::MovieStatus closed;
     int written = 0;
     if (movie_ != nullptr) {
         closed = movie_->Close();
         written = movie_->FramesWritten();
         movie_.reset();
-        if (!closed.Ok()) log_ << "[ERROR] " << ForUser(closed.message) << '\n' << std::flush;
+        if (!closed.Ok()) *log_ << "[ERROR] " << ForUser(closed.message) << '\n' << std::flush;
     }
-    if (file_ == nullptr) return;
+    if (file_ == nullptr) return false;
     // Only a finished movie with frames in it replaces the file.
-    if (closed.Ok() && written > 0) {
+    bool kept = false;
+    if (keep && closed.Ok() && written > 0) {
         std::string error;
-        if (!file_->Commit(&error)) log_ << "[ERROR] " << error << '\n' << std::flush;
+        kept = file_->Commit(&error);
+        if (!kept) *log_ << "[ERROR] " << error << '\n' << std::flush;
     } else {
         file_->Discard();
-        if (written > 0 && !file_->WritesDirectly())
-            log_ << "[ERROR] " << fileName_ << " left as it was: the new movie could not be finished\n" << std::flush;
     }
+    if (!kept && written > 0 && !file_->WritesDirectly())
+        *log_ << "[ERROR] " << fileName_ << " left as it was: the new movie could not be finished\n" << std::flush;
     file_.reset();
+    return kept;
 }
 
 std::string AviRecorder::ForUser(const std::string& message) const {

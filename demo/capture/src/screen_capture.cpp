@@ -1,10 +1,15 @@
 #include "capture/screen_capture.h"
 
-#include <fstream>
+#include <iostream>
 
 #include "capture/bmp_file.h"
+#include "files/replacement_file.h"
 
 namespace plink {
+
+ScreenCapture::ScreenCapture() : ScreenCapture(std::cerr) {}
+
+ScreenCapture::ScreenCapture(std::ostream& log) : log_(&log) {}
 
 ScreenCapture::Result ScreenCapture::SaveBitmap(const ClientAreaSource& window, int width, int height) const {
     Result result;
@@ -15,13 +20,13 @@ ScreenCapture::Result ScreenCapture::SaveBitmap(const ClientAreaSource& window, 
         return result;
     }
     const std::optional<std::vector<std::uint8_t>> bytes = EncodeBmp32(grab.image);
-    if (!bytes) return result;
-
-    std::ofstream file(FileName, std::ios::binary | std::ios::trunc);
-    if (!file) return result;
-    file.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-    file.close();
-    result.written = !file.fail();
+    if (!bytes) {
+        result.error = std::string(FileName) + ": the grabbed picture cannot be a BMP file";
+    } else if (files::WriteWholeFile(FileName, *bytes, &result.error)) {
+        result.written = true;
+        return result;
+    }
+    *log_ << "[ERROR] " << result.error << '\n' << std::flush;
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "capture_fixtures.h"
+#include "small_disk.h"
 
 namespace plink {
 namespace {
@@ -327,6 +328,95 @@ TEST_F(AviRecorderTest, AFailureFinishesTheMovieSoFarAndIsReportedOnce) {
     ASSERT_TRUE(recorder_.Start(window_.Source(), 32, 24, "third.avi"));
     EXPECT_FALSE(recorder_.AddFrame());
     EXPECT_EQ(failures, 2);
+}
+
+// A frame is said to be written only once it is in the file: on a disk that fills up, the
+// last "Wrote frame N." counts frames that fit in the room there was, the failure is said,
+// and the older movie stays byte for byte.
+TEST_F(AviRecorderTest, AFullDiskStopsAtTheFirstFrameThatDoesNotFitAndKeepsTheOlderMovie) {
+    std::string why;
+    const std::unique_ptr<test_support::SmallDisk> disk =
+        test_support::SmallDisk::Mount(scratch_.Path() / "disk", 64 * 1024, &why);
+    if (!disk) GTEST_SKIP() << why;
+    { std::ofstream(disk->Path() / "capture.avi", std::ios::binary) << OlderMovie(); }
+    constexpr std::size_t FrameBytes = 32 * 24 * 4;  // raw 32-bit frames
+    constexpr std::size_t Room = 64 * 1024 - 8 * 1024;  // what the older movie's pages leave
+
+    ASSERT_TRUE(recorder_.Start(window_.Source(), 32, 24, "disk/capture.avi"));
+    int added = 0;
+    while (added < 100 && recorder_.AddFrame()) ++added;
+    ASSERT_LT(added, 100) << "the disk never filled";
+    EXPECT_FALSE(recorder_.Ok());
+    EXPECT_EQ(recorder_.FrameCount(), added);
+    EXPECT_LE(static_cast<std::size_t>(added) * FrameBytes, Room) << "frames said to be written that cannot be on the disk";
+    EXPECT_NE(Log().find("Wrote frame " + std::to_string(added) + ".\r"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("Wrote frame " + std::to_string(added + 1) + "."), std::string::npos) << Log();
+    EXPECT_NE(Log().find("AVIStreamWrite failed.\n[ERROR] disk/capture.avi: "), std::string::npos) << Log();
+    EXPECT_NE(Log().find("No space left on device"), std::string::npos) << Log();
+    EXPECT_FALSE(recorder_.Stop());
+
+    EXPECT_EQ(test_support::FileBytes(disk->Path() / "capture.avi"), OlderMovie());
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(disk->Path())) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"capture.avi"}) << "no temporary file left";
+}
+
+// All or nothing, as an unattended clip wants: only Stop after a recording without failure
+// replaces the file; a failure, Cancel or the recorder's end leave the older movie.
+TEST_F(AviRecorderTest, WholeMoviesOnlyReplaceTheFileOnlyThroughAStopWithoutFailure) {
+    enum class End { Stop, FailThenStop, Cancel, Destroy };
+    struct Case {
+        const char* what;
+        End end;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"stopped", End::Stop, true},
+        {"a frame of another size, then stopped", End::FailThenStop, false},
+        {"cancelled", End::Cancel, false},
+        {"recorder destroyed", End::Destroy, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        { std::ofstream("capture.avi", std::ios::binary) << OlderMovie(); }
+        std::ostringstream log;
+        std::vector<int> progress;
+        FakeWindow window;
+        if (c.end == End::FailThenStop) {
+            window.resizeAtGrab = 3;
+            window.resizedTo = {20, 24};
+        }
+        {
+            AviRecorder recorder(std::make_unique<SpyChooser>(chooser_), log);
+            recorder.SetWholeMoviesOnly(true);
+            recorder.SetProgress([&progress](int written) { progress.push_back(written); });
+            ASSERT_TRUE(recorder.Start(window.Source(), 32, 24, "capture.avi"));
+            for (int i = 0; i < 4; ++i) recorder.AddFrame();
+            if (c.end == End::Stop || c.end == End::FailThenStop) {
+                EXPECT_EQ(recorder.Stop(), c.replaced);
+            } else if (c.end == End::Cancel) {
+                recorder.Cancel();
+            }
+        }
+        EXPECT_EQ(progress, (c.end == End::FailThenStop ? std::vector<int>{1, 2} : std::vector<int>{1, 2, 3, 4}));
+        EXPECT_EQ(log.str().find("Wrote frame"), std::string::npos) << "progress goes to its handler: " << log.str();
+        EXPECT_EQ(log.str().find("Starting"), std::string::npos) << log.str();
+        if (c.replaced)
+            EXPECT_EQ(FramesIn("capture.avi"), 4);
+        else
+            EXPECT_EQ(ReadBytes("capture.avi"), OlderMovie());
+        EXPECT_EQ(Listing(), std::vector<std::string>{"capture.avi"}) << "nothing left behind";
+    }
+}
+
+TEST_F(AviRecorderTest, ALongerFileNameLimitCanBeSet) {
+    const std::string name = std::string(80, 'a') + ".avi";
+    recorder_.SetMaxFileNameLength(name.size());
+    ASSERT_TRUE(recorder_.Start(window_.Source(), 32, 24, name));
+    EXPECT_TRUE(recorder_.AddFrame());
+    EXPECT_TRUE(recorder_.Stop());
+    EXPECT_EQ(FramesIn(name), 1);
+    EXPECT_FALSE(recorder_.Start(window_.Source(), 32, 24, "a" + name));
 }
 
 TEST(AviRecorderLifetimeTest, DestroyingTheRecorderFinishesTheMovie) {

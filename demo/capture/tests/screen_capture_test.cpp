@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "capture/bmp_file.h"
 #include "capture_fixtures.h"
+#include "small_disk.h"
 
 namespace plink {
 namespace {
@@ -126,6 +129,33 @@ TEST_F(ScreenCaptureTest, AnEmptyClientAreaOrABadGrabWritesNothing) {
 TEST_F(ScreenCaptureTest, AnUnwritableFileIsReportedAsNotWritten) {
     std::filesystem::create_directory("screencap.bmp");  // a directory in the file's place
     EXPECT_FALSE(capture_.SaveBitmap(SixPixels(grabs_), 3, 2).written);
+}
+
+TEST(ScreenCaptureDiskTest, AFullDiskIsReportedAndTheOlderScreenshotStaysByteForByte) {
+    media::testing::ScratchDirectory scratch;
+    std::string why;
+    const std::unique_ptr<test_support::SmallDisk> disk =
+        test_support::SmallDisk::Mount(scratch.Path() / "disk", 64 * 1024, &why);
+    if (!disk) GTEST_SKIP() << why;
+    std::filesystem::current_path(disk->Path());  // the screenshot goes to the working directory
+    const std::string older(3000, 'o');
+    { std::ofstream("screencap.bmp", std::ios::binary) << older; }
+    ASSERT_TRUE(disk->Fill("filler"));
+
+    std::ostringstream log;
+    const ScreenCapture capture(log);
+    int grabs = 0;
+    const ScreenCapture::Result result = capture.SaveBitmap(SixPixels(grabs), 400, 300);
+    std::filesystem::current_path(scratch.Path());
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.grabFailure, GrabFailure::None);
+    EXPECT_EQ(result.error, "screencap.bmp: cannot write: No space left on device");
+    EXPECT_EQ(log.str(), "[ERROR] " + result.error + "\n");
+    EXPECT_EQ(test_support::FileBytes(disk->Path() / "screencap.bmp"), older);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(disk->Path())) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"filler", "screencap.bmp"}));
 }
 
 }  // namespace

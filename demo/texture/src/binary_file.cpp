@@ -38,12 +38,3 @@ std::optional<std::size_t> BinaryFile::Remaining() {
     if (std::fseek(f, here, SEEK_SET) != 0 || end < here) return std::nullopt;
     return static_cast<std::size_t>(end - here);
 }
-
-bool BinaryFile::Write(const void* source, std::size_t size) {
-    return size == 0 || std::fwrite(source, 1, size, file_.get()) == size;
-}
-
-bool BinaryFile::Close() {
-    std::FILE* f = file_.release();
-    return f != nullptr && std::fclose(f) == 0;
-}

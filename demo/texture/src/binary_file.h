@@ -1,5 +1,6 @@
-// An open C file that closes itself, with the exact-size reads and writes the image readers
-// and writers need. (A C FILE rather than a stream because libjpeg reads from one.)
+// An open C file that closes itself, with the exact-size reads the image readers need. (A C
+// FILE rather than a stream because libjpeg reads from one.) The writers write through
+// files::ReplacementFile, which keeps the old file until the new one is whole.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,7 @@
 
 class BinaryFile {
 public:
-    // Opens `path` with the fopen mode ("rb", "wb"); test with IsOpen. A directory is never
+    // Opens `path` with the fopen mode ("rb"); test with IsOpen. A directory is never
     // open (errno EISDIR).
     BinaryFile(const std::string& path, const char* mode);
 
@@ -25,10 +26,6 @@ public:
     bool Skip(std::size_t size);
     // Bytes from the read position to the end, when the file can tell (a regular file).
     std::optional<std::size_t> Remaining();
-
-    bool Write(const void* source, std::size_t size);
-    // Flushes and closes; false when anything written did not reach the file.
-    bool Close();
 
 private:
     struct Closer {

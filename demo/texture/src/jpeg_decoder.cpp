@@ -1,5 +1,6 @@
 #include "jpeg_decoder.h"
 
+#include <chrono>
 #include <csetjmp>
 #include <cstddef>
 
@@ -16,6 +17,8 @@ struct ErrorManager {
     jpeg_error_mgr pub;  // first, so libjpeg's pointer to it is a pointer to the whole
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    char firstWarning[JMSG_LENGTH_MAX];
+    int warnings;
 };
 
 // libjpeg must not return from error_exit: go back to the setjmp in RunDecoder.
@@ -25,16 +28,61 @@ struct ErrorManager {
     std::longjmp(manager->jump, 1);
 }
 
-// Warnings (level -1) mean damaged data: a truncated file, a broken segment. The decoder
-// would go on and fill the picture with gray; refuse the file instead. Stray bytes between
-// markers, common and harmless, are let through. Trace messages (level >= 0) are dropped.
+// Warnings about damage that leaves every pixel as it was written: stray bytes between
+// markers (common, left by careless writers), an unknown JFIF revision, an ICC profile we
+// never read.
+bool IsHarmless(int warningCode) {
+    return warningCode == JWRN_EXTRANEOUS_DATA || warningCode == JWRN_JFIF_MAJOR || warningCode == JWRN_BOGUS_ICC;
+}
+
+// Warnings (level -1) mostly mean damaged picture data: a truncated file, a broken segment.
+// The decoder would go on and fill the picture with gray; refuse the file instead. Harmless
+// ones are kept for the caller to pass on, as the user may want to mend the file. Trace
+// messages (level >= 0) are dropped.
 void OnMessage(j_common_ptr cinfo, int level) {
-    if (level < 0 && cinfo->err->msg_code != JWRN_EXTRANEOUS_DATA) OnError(cinfo);
+    if (level >= 0) return;
+    if (!IsHarmless(cinfo->err->msg_code)) OnError(cinfo);
+    auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (manager->warnings++ == 0) (*cinfo->err->format_message)(cinfo, manager->firstWarning);
+}
+
+// Ends the decoding with `reason` as its message, as an error would (nothing that needs
+// destroying may live in the frames it leaves: the reason is plain text).
+[[noreturn]] void Refuse(j_common_ptr cinfo, const char* reason) {
+    auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
+    std::snprintf(manager->message, sizeof manager->message, "%s", reason);
+    std::longjmp(manager->jump, 1);
+}
+
+struct ScanWatch {
+    jpeg_progress_mgr pub;  // first, as with ErrorManager
+    std::chrono::steady_clock::time_point start;
+};
+
+// libjpeg reports progress before each piece of input it takes in (a scan's row of blocks
+// or the markers up to the next scan) and each row it puts out: the place to stop a file
+// whose scans would keep the decoder busy (see image_limits.h).
+void OnProgress(j_common_ptr cinfo) {
+    const int scans = reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number;
+    if (scans <= kOrdinaryJpegScans) return;
+    if (scans > kMaxJpegScans) {
+        char reason[JMSG_LENGTH_MAX];
+        std::snprintf(reason, sizeof reason, "too many scans: more than %d", kMaxJpegScans);
+        Refuse(cinfo, reason);
+    }
+    const auto* watch = reinterpret_cast<const ScanWatch*>(cinfo->progress);
+    if (std::chrono::steady_clock::now() - watch->start > kMaxSuspectJpegDecodeTime) {
+        char reason[JMSG_LENGTH_MAX];
+        std::snprintf(reason, sizeof reason, "too slow to decode: more than %d scans, still decoding after %lld ms",
+                      kOrdinaryJpegScans, static_cast<long long>(kMaxSuspectJpegDecodeTime.count()));
+        Refuse(cinfo, reason);
+    }
 }
 
 struct Decompressor {
     jpeg_decompress_struct cinfo{};
     ErrorManager errors{};
+    ScanWatch watch{};
     bool created = false;
     std::vector<unsigned char> cmykRow;
 
@@ -75,6 +123,9 @@ bool RunDecoder(Decompressor& d, std::FILE* file, DecodedJpeg& out, const std::f
 
     jpeg_create_decompress(&d.cinfo);
     d.created = true;
+    d.watch.pub.progress_monitor = OnProgress;
+    d.watch.start = std::chrono::steady_clock::now();
+    d.cinfo.progress = &d.watch.pub;
     jpeg_stdio_src(&d.cinfo, file);
     jpeg_read_header(&d.cinfo, TRUE);
 
@@ -124,7 +175,11 @@ bool RunDecoder(Decompressor& d, std::FILE* file, DecodedJpeg& out, const std::f
 bool DecodeJpeg(std::FILE* file, DecodedJpeg& out, std::string& error, const std::function<void(int, int)>& onSize) {
     Decompressor d;
     out = DecodedJpeg{};
-    if (RunDecoder(d, file, out, onSize)) return true;
+    if (RunDecoder(d, file, out, onSize)) {
+        out.warnings = d.errors.warnings;
+        if (out.warnings > 0) out.warning = d.errors.firstWarning;
+        return true;
+    }
     error = d.errors.message;
     out = DecodedJpeg{};
     return false;

@@ -26,6 +26,11 @@ void JpgTexture::Load() {
         LogProgress("Loading JPG image " + file + " " + std::to_string(width) + "x" + std::to_string(height) + "\n");
     });
     if (!decoded) ThrowLogged("Unable to load " + file + " (" + error + ")");
+    if (picture.warnings > 0) {
+        const int more = picture.warnings - 1;
+        LogWarning(file + ": " + picture.warning +
+                   (more > 0 ? " (and " + std::to_string(more) + " more warning" + (more > 1 ? "s" : "") + ")" : ""));
+    }
     rowStride = picture.width * picture.components;
     TakePixels(picture.width, picture.height, false, std::move(picture.rgb));
 }

@@ -21,6 +21,8 @@ bool ErrorLogOn() { return g_errorLogOn; }
 
 void LogProgress(std::string_view text) { std::cerr << text << std::flush; }
 
+void LogWarning(std::string_view message) { std::cerr << "[WARNING] " << message << '\n' << std::flush; }
+
 void ThrowLogged(std::string_view message) {
     const CException error(message);
     if (g_errorLogOn) std::cerr << "[ERROR] " << error.Message() << '\n' << std::flush;

@@ -1,12 +1,16 @@
 #include "texture/tga_texture.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "binary_file.h"
+#include "files/replacement_file.h"
 #include "image_limits.h"
 #include "texture/os_adapter.h"
 #include "texture_log.h"
@@ -86,35 +90,32 @@ void TgaTexture::Save(const std::string& path, const Texture& image) {
     if (pixels == nullptr || width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) {
         ThrowLogged("Unable to save tga " + path + " (no picture of a size TGA can hold: " + SizeText(width, height) + ")");
     }
-    BinaryFile out(path, "wb");
-    if (!out.IsOpen()) ThrowLogged("Unable to save tga " + path);
+    // Written beside the old file and put in its place when whole: a failed save keeps it.
+    std::string problem;
+    const std::unique_ptr<files::ReplacementFile> out = files::ReplacementFile::Create(path, &problem);
+    if (!out) ThrowLogged("Unable to save tga " + path);
     LogProgress("Saving TGA image " + path + " " + SizeText(width, height));
 
-    std::array<unsigned char, kHeaderSize> header{};
-    header[2] = kTrueColour;
-    WriteUint16(&header[12], width);
-    WriteUint16(&header[14], height);
-    header[16] = image.hasAlpha() ? 32 : 24;
-    bool ok = out.Write(header.data(), header.size());
-
-    // Red and blue change places on the way out; the image itself is left alone.
     const std::size_t c = static_cast<std::size_t>(image.BytesPerPixel());
     const std::size_t rowBytes = static_cast<std::size_t>(width) * c;
-    std::vector<unsigned char> row(rowBytes);
-    for (int y = 0; ok && y < height; ++y) {
-        const unsigned char* source = pixels + static_cast<std::size_t>(y) * rowBytes;
-        for (std::size_t p = 0; p < rowBytes; p += c) {
-            row[p] = source[p + 2];
-            row[p + 1] = source[p + 1];
-            row[p + 2] = source[p];
-            if (c == 4) row[p + 3] = source[p + 3];
-        }
-        ok = out.Write(row.data(), rowBytes);
+    std::vector<std::uint8_t> file(kHeaderSize + rowBytes * static_cast<std::size_t>(height));
+    file[2] = kTrueColour;
+    WriteUint16(&file[12], width);
+    WriteUint16(&file[14], height);
+    file[16] = image.hasAlpha() ? 32 : 24;
+    // Red and blue change places on the way out; the image itself is left alone.
+    const std::size_t pixelBytes = rowBytes * static_cast<std::size_t>(height);
+    for (std::size_t p = 0; p < pixelBytes; p += c) {
+        std::uint8_t* target = &file[kHeaderSize + p];
+        target[0] = pixels[p + 2];
+        target[1] = pixels[p + 1];
+        target[2] = pixels[p];
+        if (c == 4) target[3] = pixels[p + 3];
     }
-    ok = out.Close() && ok;
-    if (!ok) {
+    if (!out->Write(file, &problem) || !out->Commit(&problem)) {
+        const std::string reason = std::strerror(errno);
         LogProgress("\n");
-        ThrowLogged("Unable to save tga " + path + " (write failed)");
+        ThrowLogged("Unable to save tga " + path + " (write failed: " + reason + ")");
     }
     LogProgress(" ... done\n");
 }

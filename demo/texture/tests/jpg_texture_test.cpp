@@ -1,9 +1,14 @@
-// Reading JPEG files written here with libjpeg, and refusing damaged ones.
+// Reading JPEG files written here with libjpeg, and refusing damaged and hostile ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "image_limits.h"
 #include "texture/c_exception.h"
 #include "texture/jpg_texture.h"
 #include "texture_fixtures.h"
@@ -134,5 +139,109 @@ TEST_F(JpgTextureTest, MissingFileNamesTheFile) {
         FAIL();
     } catch (const CException& e) {
         EXPECT_EQ(std::string(e.Message()), "Unable to load " + path);
+    }
+}
+
+// Each scan is a pass over the whole picture, so a file of thousands of tiny scans keeps a
+// reader busy for a minute; past the limit it is refused at once, whatever its size.
+TEST_F(JpgTextureTest, FilesOfTooManyScansAreRefusedNamingTheFileAndTheReason) {
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> content;
+    } cases[] = {
+        {"legal-progression.jpg", fixtures::ProgressiveJpeg(kMaxJpegScans + 1)},
+        {"one-scan-repeated.jpg", fixtures::RepeatLastScan(fixtures::ProgressiveJpeg(2), 2600)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Path(c.name);
+        fixtures::WriteFile(path, c.content);
+        const std::string expected = "Unable to load " + path + " (too many scans: more than " +
+                                     std::to_string(kMaxJpegScans) + ")";
+        fixtures::CerrCapture log;
+        try {
+            JpgTexture t(path);
+            ADD_FAILURE() << "was read";
+        } catch (const CException& e) {
+            EXPECT_EQ(std::string(e.Message()), expected);
+        }
+        EXPECT_EQ(log.Text(), "[ERROR] " + expected + "\n");
+    }
+}
+
+TEST_F(JpgTextureTest, AFileOfAsManyScansAsAllowedIsRead) {
+    for (const int scans : {kOrdinaryJpegScans + 1, kMaxJpegScans}) {
+        SCOPED_TRACE(scans);
+        const std::string path = dir.Path("scans-" + std::to_string(scans) + ".jpg");
+        fixtures::WriteFile(path, fixtures::ProgressiveJpeg(scans));
+        fixtures::CerrCapture log;
+        const JpgTexture t(path);
+        ExpectBlocks(t, {60, 60, 60}, {190, 190, 190});
+        EXPECT_EQ(log.Text(), "Loading JPG image " + path + " 16x8\n");
+    }
+}
+
+namespace {
+
+// The file with `bytes` inserted before the first occurrence of `marker` (a header
+// marker, which comes before any picture data) or, for the end-of-image marker, before the
+// last two bytes.
+std::vector<unsigned char> InsertedBefore(std::vector<unsigned char> file, const std::vector<unsigned char>& marker,
+                                          const std::vector<unsigned char>& bytes) {
+    const bool end = marker == std::vector<unsigned char>{0xFF, 0xD9};
+    const auto at = end ? file.end() - 2 : std::search(file.begin(), file.end(), marker.begin(), marker.end());
+    if (at == file.end() || !std::equal(marker.begin(), marker.end(), at)) throw std::invalid_argument("no such marker");
+    file.insert(at, bytes.begin(), bytes.end());
+    return file;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+// Damage that spoils no pixel is read past, and said once per file with libjpeg's words, so
+// that the user can mend the file.
+TEST_F(JpgTextureTest, HarmlessDamageIsReadAndSaidOnceNamingTheFile) {
+    const std::string good = dir.Path("good.jpg");
+    fixtures::WriteJpeg(good, 2 * kBlock, kBlock, JpegKind::Rgb, TwoBlocks({200, 40, 60}, {20, 120, 220}));
+    const std::vector<unsigned char> bytes = fixtures::ReadFile(good);
+    const std::vector<unsigned char> endOfImage = {0xFF, 0xD9}, quantTables = {0xFF, 0xDB};
+    // Before the end: more than the entropy decoder reads ahead, so that some are left over.
+    const std::vector<unsigned char> stray(32, 0x5A);
+    ASSERT_EQ(std::vector<unsigned char>(bytes.end() - 2, bytes.end()), endOfImage);
+
+    std::vector<unsigned char> jfif3 = bytes;  // APP0: FF E0, length, "JFIF\0", major version
+    ASSERT_EQ(std::string(jfif3.begin() + 6, jfif3.begin() + 10), "JFIF");
+    jfif3[11] = 3;
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> content;
+        const char* said;  // in libjpeg's message
+        const char* more;  // how the line ends
+    } cases[] = {
+        {"stray-bytes.jpg", InsertedBefore(bytes, endOfImage, stray), "extraneous bytes before marker 0xd9", "0xd9"},
+        {"stray-bytes-twice.jpg", InsertedBefore(InsertedBefore(bytes, quantTables, {0x12, 0x34}), endOfImage, stray),
+         "2 extraneous bytes before marker 0xdb", "(and 1 more warning)"},
+        {"jfif-3.jpg", jfif3, "unknown JFIF revision number 3.01", "3.01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Path(c.name);
+        fixtures::WriteFile(path, c.content);
+        fixtures::CerrCapture log;
+        const JpgTexture t(path);
+        ExpectBlocks(t, {200, 40, 60}, {20, 120, 220});
+        const std::vector<std::string> lines = Lines(log.Text());
+        ASSERT_EQ(lines.size(), 2u) << log.Text();
+        EXPECT_EQ(lines[0], "Loading JPG image " + path + " 16x8");
+        const std::string& warning = lines[1];
+        EXPECT_EQ(warning.rfind("[WARNING] " + path + ": ", 0), 0u) << warning;
+        EXPECT_NE(warning.find(c.said), std::string::npos) << warning;
+        EXPECT_TRUE(warning.ends_with(c.more)) << warning;
     }
 }

@@ -1,7 +1,15 @@
 #include "texture_fixtures.h"
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -150,6 +158,120 @@ void WriteJpeg(const std::string& path, int width, int height, JpegKind kind, co
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     std::fclose(file);
+}
+
+std::vector<unsigned char> ProgressiveJpeg(int scans) {
+    // The decoder smooths a picture whose first AC coefficients it has not had in full, so
+    // those go in one scan; the scans the count asks for beyond are spent on the others.
+    constexpr int kFirstBand = 9;
+    constexpr int kMostBits = 11;  // libjpeg sends 8-bit samples' coefficients in at most 11 steps
+    if (scans < 2 || scans > 2 + (63 - kFirstBand) * kMostBits) throw std::invalid_argument("no such progression");
+    std::vector<jpeg_scan_info> script;
+    script.push_back({1, {0, 0, 0, 0}, 0, 0, 0, 0});
+    script.push_back({1, {0, 0, 0, 0}, 1, kFirstBand, 0, 0});
+    int left = scans - 2;
+    for (int k = kFirstBand + 1; k <= 63 && left > 0; ++k) {
+        const int bits = std::min(kMostBits, left);
+        script.push_back({1, {0, 0, 0, 0}, k, k, 0, bits - 1});  // the high bits first
+        for (int low = bits - 2; low >= 0; --low) script.push_back({1, {0, 0, 0, 0}, k, k, low + 1, low});
+        left -= bits;
+    }
+
+    constexpr int kWidth = 16, kHeight = 8;
+    std::vector<unsigned char> samples;
+    for (int i = 0; i < kWidth * kHeight; ++i) samples.push_back(i % kWidth < 8 ? 60 : 190);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = kWidth;
+    cinfo.image_height = kHeight;
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    cinfo.scan_info = script.data();
+    cinfo.num_scans = static_cast<int>(script.size());
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = &samples[cinfo.next_scanline * kWidth];
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<unsigned char> file(buffer, buffer + size);
+    std::free(buffer);
+    return file;
+}
+
+std::vector<unsigned char> RepeatLastScan(const std::vector<unsigned char>& jpeg, int times) {
+    // Walk the marker segments, skipping each scan's entropy-coded data (which ends at the
+    // first 0xFF that is neither a stuffed byte nor a restart marker).
+    std::size_t tablesStart = std::string::npos;  // the tables since the last scan's data
+    std::size_t lastScanStart = std::string::npos;
+    std::size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != 0xD9) {
+        const unsigned char marker = jpeg[at + 1];
+        std::size_t next = at + 2 + (static_cast<std::size_t>(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+        if (marker == 0xC4 && tablesStart == std::string::npos) tablesStart = at;
+        if (marker == 0xDA) {
+            lastScanStart = tablesStart == std::string::npos ? at : tablesStart;
+            tablesStart = std::string::npos;
+            while (next + 1 < jpeg.size() &&
+                   !(jpeg[next] == 0xFF && jpeg[next + 1] != 0 && (jpeg[next + 1] < 0xD0 || jpeg[next + 1] > 0xD7))) {
+                ++next;
+            }
+        }
+        at = next;
+    }
+    if (lastScanStart == std::string::npos || at + 2 != jpeg.size() || jpeg[at + 1] != 0xD9) {
+        throw std::invalid_argument("not a JPEG file of scans ending at its end");
+    }
+    std::vector<unsigned char> file(jpeg.begin(), jpeg.begin() + static_cast<long>(at));
+    for (int i = 0; i < times; ++i) {
+        file.insert(file.end(), jpeg.begin() + static_cast<long>(lastScanStart), jpeg.begin() + static_cast<long>(at));
+    }
+    file.insert(file.end(), {0xFF, 0xD9});
+    return file;
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("getrlimit failed");
+    previousLimit_ = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("setrlimit failed");
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(previousLimit_);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler_);
+}
+
+SmallDisk::SmallDisk(const std::string& directory, const std::string& size) : directory_(directory) {
+    if (::unshare(CLONE_NEWNS) != 0) {
+        problem_ = std::string("no mount namespace of our own: ") + std::strerror(errno);
+        return;
+    }
+    // Mounts made from here on must not reach the namespace we came from.
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        problem_ = std::string("mounts cannot be made private: ") + std::strerror(errno);
+        return;
+    }
+    const std::string options = "size=" + size;
+    if (::mount("plink-test-disk", directory.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+        problem_ = std::string("no tmpfs can be mounted: ") + std::strerror(errno);
+    }
+}
+
+SmallDisk::~SmallDisk() {
+    if (problem_.empty()) ::umount2(directory_.c_str(), MNT_DETACH);
 }
 
 CerrCapture::CerrCapture() : previous_(std::cerr.rdbuf(captured_.rdbuf())) {}

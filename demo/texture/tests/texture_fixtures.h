@@ -59,6 +59,47 @@ enum class JpegKind { Rgb, Gray, CmykPlain, CmykAdobeInverted };
 // bytes a pixel, rows top first.
 void WriteJpeg(const std::string& path, int width, int height, JpegKind kind, const std::vector<unsigned char>& samples);
 
+// A gray JPEG of two 8 x 8 blocks (levels 60 and 190), progressive, in exactly `scans`
+// scans (2 to 596) of a progression libjpeg accepts: the DC scan, a scan of the AC
+// coefficients 1 to 9, then the others one at a time, each sent bit by bit in up to 11
+// scans. Coefficients the scans don't reach are never sent (they are zero in this picture).
+std::vector<unsigned char> ProgressiveJpeg(int scans);
+// The JPEG file with its last scan (and the tables written just before it) repeated
+// `times` more times. A first scan of full precision may be repeated without any complaint
+// from libjpeg, so this makes a file it reads of as many scans as one likes.
+std::vector<unsigned char> RepeatLastScan(const std::vector<unsigned char>& jpeg, int times);
+
+// Keeps the files this process and its children write to at most `bytes` each while it
+// lives: a write past that fails (EFBIG, the signal that would otherwise end the process
+// ignored), as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit();
+
+private:
+    unsigned long long previousLimit_;
+    void (*previousHandler_)(int);
+};
+
+// A small tmpfs mounted at `directory` (which must exist) while it lives, in a mount
+// namespace of this process's own so that nobody else sees it. Mounting takes privileges:
+// Problem() says why when it could not be had.
+class SmallDisk {
+public:
+    SmallDisk(const std::string& directory, const std::string& size);
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    ~SmallDisk();
+    const std::string& Problem() const { return problem_; }
+
+private:
+    std::string directory_;
+    std::string problem_;
+};
+
 // Collects what is written to std::cerr while it lives.
 class CerrCapture {
 public:

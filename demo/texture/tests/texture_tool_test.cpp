@@ -3,9 +3,11 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -253,4 +255,100 @@ TEST_F(TextureToolTest, ABadArgumentIsNamedOnTheFirstLine) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_NE(help.out.find("plink-texture convert IN OUT.tga"), std::string::npos) << help.out;
+}
+
+namespace {
+
+std::vector<std::string> FilesIn(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// A convert that runs out of room says so, fails, and leaves the file it would have
+// replaced as it was: the disk filled up (a small tmpfs) or the process's file size limit
+// reached, which fails the same write the same way.
+class ConvertOutOfRoomTest : public TextureToolTest {
+protected:
+    ConvertOutOfRoomTest() { std::filesystem::create_directory(disk); }
+
+    // An earlier picture at out.tga on the disk, then `fillUp`, then a convert of a larger
+    // picture (12 KiB of pixels) onto it by `convert`.
+    void ExpectConvertFailsKeepingTheEarlierFile(const std::function<void()>& fillUp,
+                                                 const std::function<Outcome(const std::string&, const std::string&)>& convert) {
+        const std::string in = Write("big.ppm", fixtures::WithPayload("P6\n64 64\n255\n", Numbered(64, 64, 3).pixels));
+        const std::string out = disk + "/out.tga";
+        const std::vector<unsigned char> earlier = fixtures::EncodeTga(Numbered(2, 2, 3), 0);
+        fixtures::WriteFile(out, earlier);
+        fillUp();
+        const std::vector<std::string> filesBefore = FilesIn(disk);
+
+        const Outcome o = convert(in, out);
+        EXPECT_EQ(o.exitCode, 1);
+        const std::vector<std::string> lines = ErrorLines(o.err);
+        ASSERT_EQ(lines.size(), 1u) << o.err;
+        EXPECT_EQ(lines[0].rfind("plink-texture: Unable to save tga " + out + " (write failed: ", 0), 0u) << lines[0];
+        EXPECT_EQ(fixtures::ReadFile(out), earlier);
+        EXPECT_EQ(FilesIn(disk), filesBefore) << "a file was left behind";
+    }
+
+    const std::string disk = dir.Path("disk");
+};
+
+TEST_F(ConvertOutOfRoomTest, OnAFullDisk) {
+    const fixtures::SmallDisk small(disk, "64k");
+    if (!small.Problem().empty()) GTEST_SKIP() << small.Problem();
+    ExpectConvertFailsKeepingTheEarlierFile(
+        [&] {
+            // Whatever room the earlier file left, a file of zeros takes.
+            std::ofstream filler(disk + "/filler", std::ios::binary);
+            const std::string block(4096, '\0');
+            for (int i = 0; i < 64 && filler; ++i) filler << block << std::flush;
+        },
+        [&](const std::string& in, const std::string& out) { return Run({"convert", in, out}); });
+}
+
+TEST_F(ConvertOutOfRoomTest, PastTheFileSizeLimit) {
+    ExpectConvertFailsKeepingTheEarlierFile([] {},
+                                            [&](const std::string& in, const std::string& out) {
+                                                const fixtures::FileSizeLimit limit(4096);
+                                                return Run({"convert", in, out});
+                                            });
+}
+
+// Onto a device, which can only be written in place: the failed writes are caught, and the
+// device stays what it was.
+TEST_F(TextureToolTest, ConvertOntoDevFullFails) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_character_file(fs::status("/dev/full", ec))) GTEST_SKIP() << "no /dev/full here";
+    const std::string in = Write("pic.tga", fixtures::EncodeTga(Numbered(2, 2, 3), 0));
+    const std::string out = dir.Path("full.tga");
+    fs::create_symlink("/dev/full", out);
+    const Outcome o = Run({"convert", in, out});
+    EXPECT_EQ(o.exitCode, 1);
+    const std::vector<std::string> lines = ErrorLines(o.err);
+    ASSERT_EQ(lines.size(), 1u) << o.err;
+    EXPECT_EQ(lines[0].rfind("plink-texture: Unable to save tga " + out + " (write failed: ", 0), 0u) << lines[0];
+    EXPECT_TRUE(fs::is_character_file(fs::status("/dev/full")));
+    EXPECT_TRUE(fs::is_symlink(out));
+}
+
+// The tool's user sees the damage the reader read past, though the tool says failures itself.
+TEST_F(TextureToolTest, HarmlessDamageInAJpegIsSaidAndThePictureUsed) {
+    const std::string path = dir.Path("stray.jpg");
+    fixtures::WriteJpeg(path, 16, 8, fixtures::JpegKind::Gray, std::vector<unsigned char>(16 * 8, 90));
+    std::vector<unsigned char> bytes = fixtures::ReadFile(path);
+    bytes.insert(bytes.end() - 2, 32, 0x5A);  // more than the decoder reads ahead
+    fixtures::WriteFile(path, bytes);
+    const Outcome o = Run({"info", path});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("width: 16\nheight: 8\n"), std::string::npos) << o.out;
+    const std::vector<std::string> lines = ErrorLines(o.err);
+    ASSERT_EQ(lines.size(), 1u) << o.err;
+    EXPECT_EQ(lines[0].rfind("[WARNING] " + path + ": ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("extraneous bytes"), std::string::npos) << lines[0];
 }

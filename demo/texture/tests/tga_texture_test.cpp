@@ -1,6 +1,9 @@
 // Reading and writing TGA files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "texture/c_exception.h"
@@ -131,4 +134,65 @@ TEST_F(TgaTextureTest, WriterReportsAFileItCannotCreate) {
         EXPECT_EQ(std::string(e.Message()), "Unable to save tga " + path);
     }
     EXPECT_EQ(log.Text(), "[ERROR] Unable to save tga " + path + "\n");
+}
+
+namespace {
+
+std::vector<std::string> FilesIn(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST_F(TgaTextureTest, WriterReplacesAnEarlierFileKeepingItsPermissions) {
+    namespace fs = std::filesystem;
+    const std::string path = Write("out.tga", std::vector<unsigned char>(100, 7));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    Picture p = Numbered(2, 2, 3);
+    const Texture image("any", 2, 2, false, p.pixels.data());
+    fixtures::CerrCapture quiet;
+    TgaTexture::Save(path, image);
+    EXPECT_EQ(fixtures::ReadFile(path).size(), 18u + 12u);
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(FilesIn(dir.Path("")), std::vector<std::string>{"out.tga"});
+}
+
+TEST_F(TgaTextureTest, WriterThroughALinkReplacesWhatItPointsTo) {
+    namespace fs = std::filesystem;
+    const std::string target = Write("target.tga", std::vector<unsigned char>(100, 7));
+    const std::string link = dir.Path("link.tga");
+    fs::create_symlink("target.tga", link);
+    Picture p = Numbered(2, 2, 3);
+    const Texture image("any", 2, 2, false, p.pixels.data());
+    fixtures::CerrCapture quiet;
+    TgaTexture::Save(link, image);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fixtures::ReadFile(target).size(), 18u + 12u);
+    EXPECT_EQ(FilesIn(dir.Path("")), (std::vector<std::string>{"link.tga", "target.tga"}));
+}
+
+// As on a full disk: the write fails part of the way through.
+TEST_F(TgaTextureTest, WriterThatFailsHalfWayKeepsTheEarlierFile) {
+    const std::vector<unsigned char> earlier = EncodeTga(Numbered(2, 2, 3), 0);
+    const std::string path = Write("out.tga", earlier);
+    Picture p = Numbered(64, 64, 3);  // 12 KiB of pixels
+    const Texture image("any", 64, 64, false, p.pixels.data());
+    fixtures::CerrCapture log;
+    try {
+        const fixtures::FileSizeLimit limit(4096);
+        TgaTexture::Save(path, image);
+        FAIL() << "a write past the limit succeeded";
+    } catch (const CException& e) {
+        const std::string message = e.Message();
+        const std::string start = "Unable to save tga " + path + " (write failed: ";
+        EXPECT_EQ(message.rfind(start, 0), 0u) << message;
+        EXPECT_GT(message.size(), start.size() + 1) << "no reason given";
+        EXPECT_EQ(message.back(), ')') << message;
+        EXPECT_NE(log.Text().find("[ERROR] " + message + "\n"), std::string::npos) << log.Text();
+    }
+    EXPECT_EQ(fixtures::ReadFile(path), earlier);
+    EXPECT_EQ(FilesIn(dir.Path("")), std::vector<std::string>{"out.tga"});
 }

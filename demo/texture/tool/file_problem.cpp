@@ -29,6 +29,16 @@ std::string OpenProblem(const std::string& path, int flags) {
     return {};
 }
 
+// The reason `directory` takes no new file, or empty when it does.
+std::string DirectoryProblem(const fs::path& directory) {
+    std::error_code ec;
+    const fs::file_status where = fs::status(directory, ec);
+    if (!fs::exists(where)) return "no such directory: " + directory.string();
+    if (!fs::is_directory(where)) return directory.string() + " is not a directory";
+    if (::access(directory.c_str(), W_OK | X_OK) != 0) return "cannot create files in " + directory.string() + ": " + Reason(errno);
+    return {};
+}
+
 }  // namespace
 
 std::string WhyUnreadable(const std::string& path) {
@@ -42,13 +52,13 @@ std::string WhyUnwritable(const std::string& path) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (fs::is_directory(status)) return Reason(EISDIR);
-    if (fs::exists(status)) return OpenProblem(path, O_WRONLY);
-    // A new file: its directory must exist and take it.
-    const fs::path parent = fs::path(path).parent_path();
-    const fs::path directory = parent.empty() ? fs::path(".") : parent;
-    const fs::file_status where = fs::status(directory, ec);
-    if (!fs::exists(where)) return "no such directory: " + directory.string();
-    if (!fs::is_directory(where)) return directory.string() + " is not a directory";
-    if (::access(directory.c_str(), W_OK | X_OK) != 0) return Reason(errno);
-    return {};
+    if (fs::exists(status)) {
+        // A device or a pipe is written in place; a file is replaced by a new one written in
+        // its directory (links followed), which must take it.
+        std::string problem = OpenProblem(path, O_WRONLY);
+        if (!problem.empty() || !fs::is_regular_file(status)) return problem;
+    }
+    const fs::path target = fs::is_symlink(fs::symlink_status(path, ec)) ? fs::weakly_canonical(path, ec) : fs::path(path);
+    const fs::path parent = target.parent_path();
+    return DirectoryProblem(parent.empty() ? fs::path(".") : parent);
 }

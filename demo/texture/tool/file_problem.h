@@ -10,5 +10,6 @@
 std::string WhyUnreadable(const std::string& path);
 
 // Empty when nothing stands in the way of creating or replacing the file. Otherwise "it is
-// a directory", "no such directory: DIR", "permission denied", ...
+// a directory", "no such directory: DIR", "permission denied", "cannot create files in
+// DIR: permission denied" (the new file is written beside the old one), ...
 std::string WhyUnwritable(const std::string& path);

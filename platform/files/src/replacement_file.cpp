@@ -1,11 +1,14 @@
-#include "capture/replacement_file.h"
+#include "files/replacement_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <random>
 
-namespace plink {
+namespace files {
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,6 +30,58 @@ fs::path Replaced(const fs::path& target) {
     if (!fs::is_symlink(target, ec)) return target;
     const fs::path resolved = fs::canonical(target, ec);
     return ec ? target : resolved;
+}
+
+// A file descriptor that is closed when it goes, unless Close was called and checked.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    // 0, or the errno of a failed close (which can be the first word of a full disk).
+    int Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+// Devices, pipes and the like take no sync; that is no failure.
+bool SyncRefused(int reason) { return reason == EINVAL || reason == EROFS || reason == ENOTSUP; }
+
+// 0, or the errno of the failed fsync or close of `path`.
+int SyncFile(const fs::path& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.Valid()) return errno;
+    if (::fsync(file.Get()) != 0 && !SyncRefused(errno)) return errno;
+    return file.Close();
+}
+
+// 0, or the errno of the first write, sync or close of `path` that failed.
+int WriteAll(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (!file.Valid()) return errno;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(file.Get(), bytes.data() + done, bytes.size() - done);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        // A write of nothing would loop for ever; the disk has no room.
+        if (written == 0) return ENOSPC;
+        done += static_cast<std::size_t>(written);
+    }
+    if (::fsync(file.Get()) != 0 && !SyncRefused(errno)) return errno;
+    return file.Close();
 }
 
 }  // namespace
@@ -57,7 +112,12 @@ std::unique_ptr<ReplacementFile> ReplacementFile::Create(const fs::path& target,
             if (reason == EEXIST) continue;
             break;
         }
-        std::fclose(file);
+        if (std::fclose(file) != 0) {
+            reason = errno;
+            std::error_code ignored;
+            fs::remove(candidate, ignored);
+            break;
+        }
         // The new file keeps the access rights of the one it replaces.
         if (fs::exists(existing)) fs::permissions(candidate, existing.permissions(), ec);
         return std::unique_ptr<ReplacementFile>(new ReplacementFile(target, replaced, candidate));
@@ -65,17 +125,26 @@ std::unique_ptr<ReplacementFile> ReplacementFile::Create(const fs::path& target,
     if (error != nullptr)
         *error = target.string() + ": cannot create a file in " + (directory.empty() ? "." : directory.string()) +
                  ": " + std::strerror(reason);
+    errno = reason;
     return nullptr;
 }
 
 bool ReplacementFile::Commit(std::string* error) {
     if (!pending_) return true;
+    if (const int reason = SyncFile(writePath_); reason != 0) {
+        if (error != nullptr)
+            *error = target_.string() + ": cannot finish writing " + writePath_.string() + ": " + std::strerror(reason);
+        Discard();
+        errno = reason;
+        return false;
+    }
     std::error_code ec;
     fs::rename(writePath_, replaced_, ec);
     if (ec) {
         if (error != nullptr)
             *error = target_.string() + ": cannot put " + writePath_.string() + " in its place: " + ec.message();
         Discard();
+        errno = ec.value();
         return false;
     }
     pending_ = false;
@@ -89,4 +158,19 @@ void ReplacementFile::Discard() {
     fs::remove(writePath_, ignored);
 }
 
-}  // namespace plink
+bool ReplacementFile::Write(std::span<const std::uint8_t> bytes, std::string* error) {
+    if (const int reason = WriteAll(writePath_, bytes); reason != 0) {
+        if (error != nullptr) *error = target_.string() + ": cannot write: " + std::strerror(reason);
+        Discard();
+        errno = reason;
+        return false;
+    }
+    return true;
+}
+
+bool WriteWholeFile(const fs::path& target, std::span<const std::uint8_t> bytes, std::string* error) {
+    const std::unique_ptr<ReplacementFile> file = ReplacementFile::Create(target, error);
+    return file != nullptr && file->Write(bytes, error) && file->Commit(error);
+}
+
+}  // namespace files

@@ -1,14 +1,15 @@
-#include "capture/replacement_file.h"
+#include "files/replacement_file.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <fstream>
 #include <set>
 #include <sstream>
 
-#include "movie_probe.h"
+#include "small_disk.h"
 
-namespace plink {
+namespace files {
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,9 +32,22 @@ std::set<std::string> Listing(const fs::path& directory) {
     return names;
 }
 
+// Each test works in a fresh directory of its own, made its working directory.
 class ReplacementFileTest : public ::testing::Test {
 protected:
-    media::testing::ScratchDirectory scratch_;
+    ReplacementFileTest() : previous_(fs::current_path()) {
+        char name[] = "/tmp/replacement-file-XXXXXX";
+        scratch_ = ::mkdtemp(name);
+        fs::current_path(scratch_);
+    }
+    ~ReplacementFileTest() override {
+        fs::current_path(previous_);
+        std::error_code ignored;
+        fs::remove_all(scratch_, ignored);
+    }
+
+    fs::path previous_;
+    fs::path scratch_;
 };
 
 TEST_F(ReplacementFileTest, TheTargetChangesOnlyAtCommitAndKeepsItsAccessRights) {
@@ -125,5 +139,54 @@ TEST_F(ReplacementFileTest, ADirectoryThatCannotTakeTheFileIsNamedInTheReason) {
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
 }
 
+std::span<const std::uint8_t> AsBytes(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+TEST_F(ReplacementFileTest, AWholeFileReplacesTheOlderOneAndKeepsItsAccessRights) {
+    WriteBytes("shot.bmp", "older picture, longer than the new one");
+    fs::permissions("shot.bmp", fs::perms::owner_read | fs::perms::owner_write);
+    std::string error;
+    ASSERT_TRUE(WriteWholeFile("shot.bmp", AsBytes(std::string("new\0bytes", 9)), &error)) << error;
+    EXPECT_EQ(ReadBytes("shot.bmp"), std::string("new\0bytes", 9));
+    EXPECT_EQ(fs::status("shot.bmp").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Listing("."), std::set<std::string>{"shot.bmp"});
+}
+
+TEST_F(ReplacementFileTest, AWholeFileThatCannotBeWrittenLeavesTheOlderOneByteForByte) {
+    const std::string older("older\0picture", 13);
+    const std::string large(256 * 1024, 'n');
+    struct Case {
+        const char* what;
+        bool readOnly;  // else the disk is full
+    };
+    for (const Case& c : {Case{"full disk", false}, Case{"read-only disk", true}}) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        const std::unique_ptr<test_support::SmallDisk> disk =
+            test_support::SmallDisk::Mount(scratch_ / "disk", 64 * 1024, &why);
+        if (!disk) GTEST_SKIP() << why;
+        const fs::path target = disk->Path() / "shot.bmp";
+        WriteBytes(target, older);
+        if (c.readOnly && !disk->MakeReadOnly()) GTEST_SKIP() << "the tmpfs cannot be made read-only";
+        std::set<std::string> before = Listing(disk->Path());
+
+        std::string error;
+        EXPECT_FALSE(WriteWholeFile(target, AsBytes(large), &error));
+        EXPECT_EQ(error.rfind(target.string() + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.readOnly ? "Read-only file system" : "No space left on device"), std::string::npos) << error;
+        EXPECT_EQ(ReadBytes(target), older);
+        EXPECT_EQ(Listing(disk->Path()), before) << "no temporary file left";
+    }
+}
+
+TEST_F(ReplacementFileTest, AWholeFileOnADeviceThatTakesNothingFailsNamingIt) {
+    std::string error;
+    EXPECT_FALSE(WriteWholeFile("/dev/full", AsBytes("a picture"), &error));
+    EXPECT_EQ(error, "/dev/full: cannot write: No space left on device");
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_TRUE(WriteWholeFile("/dev/null", AsBytes("a picture"), &error)) << error;
+}
+
 }  // namespace
-}  // namespace plink
+}  // namespace files

@@ -2,13 +2,25 @@
 
 #include <stb_image_write.h>
 
+#include "files/replacement_file.h"
 #include "gfx/readback.h"
 
-#include <algorithm>
-#include <cstring>
+#include <cerrno>
 #include <filesystem>
 
 namespace framework {
+
+namespace {
+
+// stb's writers hand the encoded file over in pieces; they are kept, so that the file is
+// written (and checked) by one careful writer rather than by stb's unchecked stdio.
+void Collect(void* context, void* data, int size) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* first = static_cast<const std::uint8_t*>(data);
+    bytes->insert(bytes->end(), first, first + size);
+}
+
+}  // namespace
 
 gfx::HRESULT GrabBackBuffer(gfx::Device* device, gfx::UINT width, gfx::UINT height, Image* image) {
     if (!device || !image) return gfx::E_POINTER;
@@ -26,6 +38,7 @@ bool WriteImageFile(const std::string& path, const Image& image, std::string* er
     for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
     int ok = 0;
+    std::vector<std::uint8_t> encoded;
     if (ext == ".png") {
         std::vector<std::uint8_t> rgba(image.pixels.size() * 4);
         for (size_t i = 0; i < image.pixels.size(); ++i) {
@@ -35,7 +48,7 @@ bool WriteImageFile(const std::string& path, const Image& image, std::string* er
             rgba[4 * i + 2] = static_cast<std::uint8_t>(p);
             rgba[4 * i + 3] = static_cast<std::uint8_t>(p >> 24);
         }
-        ok = stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4);
+        ok = stbi_write_png_to_func(Collect, &encoded, w, h, 4, rgba.data(), w * 4);
     } else if (ext == ".bmp") {
         std::vector<std::uint8_t> rgb(image.pixels.size() * 3);
         for (size_t i = 0; i < image.pixels.size(); ++i) {
@@ -44,16 +57,17 @@ bool WriteImageFile(const std::string& path, const Image& image, std::string* er
             rgb[3 * i + 1] = static_cast<std::uint8_t>(p >> 8);
             rgb[3 * i + 2] = static_cast<std::uint8_t>(p);
         }
-        ok = stbi_write_bmp(path.c_str(), w, h, 3, rgb.data());
+        ok = stbi_write_bmp_to_func(Collect, &encoded, w, h, 3, rgb.data());
     } else {
         *error = "unknown picture type \"" + ext + "\" (.png or .bmp)";
         return false;
     }
     if (!ok) {
-        *error = "cannot write " + path;
+        *error = "cannot encode the picture for " + path;
+        errno = 0;
         return false;
     }
-    return true;
+    return files::WriteWholeFile(path, encoded, error);
 }
 
 }  // namespace framework

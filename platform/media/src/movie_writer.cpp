@@ -168,7 +168,12 @@ MovieStatus MovieWriter::WriteFrame(std::span<const std::uint32_t> pixels) {
     error = avcodec_send_frame(c.encoder.get(), c.frame.get());
     if (error < 0) return Failure(MovieStage::Write, "avcodec_send_frame", error);
     MovieStatus status = DrainPackets(false);
-    if (status.Ok()) ++framesWritten_;
+    if (!status.Ok()) return status;
+    // A frame counts as written only once it has left FFmpeg's buffer for the file, so a
+    // full disk is met at the frame that does not fit rather than at the close.
+    avio_flush(c.output->pb);
+    if (c.output->pb->error < 0) return Failure(MovieStage::Write, "avio_flush", c.output->pb->error);
+    ++framesWritten_;
     return status;
 }
 

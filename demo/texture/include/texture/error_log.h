@@ -1,7 +1,8 @@
 // The library writes each failure it throws on standard error as well, as a "[ERROR] "
 // line. A program that tells its user about the failures it catches, in its own words,
 // holds a QuietErrorLog meanwhile, so that each failure is said once. Progress lines
-// ("Loading TGA image ...") are not affected.
+// ("Loading TGA image ...") and warnings about damage a reader read past ("[WARNING] ",
+// which no exception carries) are not affected.
 #pragma once
 
 class QuietErrorLog {

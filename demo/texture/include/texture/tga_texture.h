@@ -17,6 +17,7 @@ public:
 
     // Writes `image` as a TGA file at `path` (24 bits, or 32 with alpha). Rows go out first
     // row first under the bottom-up origin, so the file shows the picture upside down and
-    // reads back flipped. Throws CException (and logs it) when the file can't be written.
+    // reads back flipped. Throws CException (and logs it) when the file can't be written; a
+    // file already at `path` is then left as it was.
     static void Save(const std::string& path, const Texture& image);
 };

@@ -7,11 +7,13 @@
 // did: the file it points to is the one replaced.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
-namespace plink {
+namespace files {
 
 class ReplacementFile {
 public:
@@ -30,8 +32,15 @@ public:
     const std::filesystem::path& WritePath() const { return writePath_; }
     bool WritesDirectly() const { return writePath_ == replaced_; }
 
-    // Renames the temporary file over the target. False, with a reason naming the target,
-    // when that fails; the temporary file is then removed and the target left alone.
+    // Writes `bytes` as the whole contents, checking every write, the sync and the close.
+    // For contents that another writer (an encoder given WritePath) does not put there
+    // itself. False, with a reason naming the target and errno set, when any of them
+    // fails; the temporary file is then removed and the target left alone.
+    bool Write(std::span<const std::uint8_t> bytes, std::string* error);
+    // Makes sure the temporary file's contents are on the disk, then renames it over the
+    // target. False, with a reason naming the target, when either fails (a disk that turns
+    // out to be full can say so only at the sync); the temporary file is then removed and
+    // the target left alone.
     bool Commit(std::string* error);
     // Gives the new contents up: the temporary file is removed, the target left alone.
     void Discard();
@@ -45,4 +54,10 @@ private:
     bool pending_ = true;  // the temporary file exists and is ours to remove
 };
 
-}  // namespace plink
+// Writes `bytes` whole to `target` through a ReplacementFile: every write, the sync and the
+// close are checked, and only a file written whole takes the name. False, with a reason
+// naming the target, when anything fails; an older file of that name is then as it was,
+// and errno is that of the call that failed.
+bool WriteWholeFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, std::string* error);
+
+}  // namespace files

@@ -21,7 +21,10 @@ struct Image {
 // the back buffer come out black.
 gfx::HRESULT GrabBackBuffer(gfx::Device* device, gfx::UINT width, gfx::UINT height, Image* image);
 
-// Writes a .png or a .bmp (24 bits) by the name's extension. False with a reason on failure.
+// Writes a .png or a .bmp (24 bits) by the name's extension, whole or not at all: the file
+// takes its name only once every byte is written and synced, so a full disk or an
+// unwritable place leaves an older file of that name as it was. False with a reason naming
+// the file on failure (errno is then that of the call that failed, or 0).
 bool WriteImageFile(const std::string& path, const Image& image, std::string* error);
 
 }  // namespace framework
