@@ -1,17 +1,24 @@
-// One frame of plink at full load on the OpenGL device, beside a baseline that draws the
-// same passes with trivial programs. Run by hand under a display (scripts/with-display.sh).
+// One frame of plink at full load on the OpenGL device, beside a baseline of textured passes
+// with trivial programs and a frame of one such pass. Run by hand under a display
+// (scripts/with-display.sh).
 //
 // Full load: 32 x 32 maps whose four layers each hold a drop in every 2 x 2 block (1,024
-// drops, none merging or moving), so all four layer passes run and every block of the
-// object has a drop in each. A frame is then: the simulation step (place and upload), the
-// wet-areas pass (fade + 4 layers into the 256 x 256 image), the surface passes (surface
-// + 4 layers over the quad) and the present.
+// drops, none merging or moving), so every layer is drawn and every block of the object
+// has a drop in each. A frame is then: the simulation step (place and upload), the
+// wet-areas pass (fade + layers into the 256 x 256 image), the surface passes (surface +
+// layers over the quad) and the present.
 //
-// BM_DemoFrame and BM_BaselineFrame time whole frames, as the device pipelines them;
-// all_cpu_ms is the CPU time of all the process's threads per frame (Mesa's renderer
-// draws on threads of its own). The *Parts benchmarks wait for the GPU (glFinish) at every
-// boundary and report each part in milliseconds per frame; their totals are a little
-// above the whole frames.
+// BM_DemoFrame, BM_BaselineFrame and BM_OnePassFrame time whole frames, as the device
+// pipelines them, at 400 x 300 (the demo's window) and 800 x 600; all_cpu_ms is the CPU
+// time of all the process's threads per frame (Mesa's renderer draws on threads of its
+// own), the figure to compare. The baseline draws the passes of the demo's frame as it was
+// when every layer had a pass of its own, each a textured quad over its whole target with
+// trivial programs: fade and four layers into the 256 x 256 image, surface and four layers
+// over the window.
+// The *Parts benchmarks wait for the GPU (glFinish) at every boundary and report each
+// part in milliseconds per frame; the demo's also gives the CPU time of its draws by target
+// and fragment program ("wet.fixed" is the fade and the splash, "back.fp_plink_layer" the
+// drops over the object, ...). Their totals are a little above the whole frames.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -21,9 +28,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
+#include <type_traits>
 
 #include "drop_animation.h"
 #include "framework/device_factory.h"
@@ -65,24 +75,29 @@ struct PartTimes {
 // Forwards every operation to the OpenGL device. While `timing`, it waits for the GPU and
 // stamps the time where a plink frame changes parts: the wet-areas pass starts by asking
 // for the render target and ends by setting the back buffer again; the surface passes
-// end at Present.
+// end at Present. It also takes the CPU time of every draw on its own (all threads: the
+// renderer's draw), under the name of its target ("wet" or "back") and of its fragment
+// program's file ("fixed" without one).
 class PassClock final : public gfx::Device {
 public:
-    explicit PassClock(std::unique_ptr<gfx::Device> inner) : inner_(std::move(inner)) { inner_->SetFront(this); }
+    explicit PassClock(std::unique_ptr<gfx::GlDevice> inner) : inner_(std::move(inner)) { inner_->SetFront(this); }
     ~PassClock() override { inner_->SetFront(nullptr); }
 
-#define PLINK_FORWARD(name, params, args)    \
-    gfx::HRESULT name params override {      \
-        Before(#name);                       \
-        const gfx::HRESULT hr = inner_->name args; \
-        After(#name);                        \
-        return hr;                           \
+#define PLINK_FORWARD(name, params, args)                       \
+    gfx::HRESULT name params override {                         \
+        [this](const auto&... a) { Before(#name, a...); } args; \
+        const gfx::HRESULT hr = inner_->name args;              \
+        After(#name);                                           \
+        return hr;                                              \
     }
     GFX_DEVICE_OPS(PLINK_FORWARD)
 #undef PLINK_FORWARD
 
+    gfx::GlDevice& Gl() { return *inner_; }
+
     bool timing = false;
     PartTimes total;
+    std::map<std::string, double> draws;  // CPU milliseconds of all threads, by target and program
 
     // The frame starts now (the GPU is idle).
     void StartFrame() {
@@ -99,7 +114,14 @@ private:
         last_ = now;
         return d;
     }
-    void Before(std::string_view op) {
+    template <class... Args>
+    void Before(std::string_view op, const Args&... args) {
+        if constexpr (sizeof...(Args) == 1 && (std::is_convertible_v<Args, gfx::Program*> && ...)) {
+            if (op == "SetFragmentProgram") {
+                gfx::Program* program = std::get<0>(std::tie(args...));
+                fragmentProgram_ = program ? std::filesystem::path(program->Path()).stem().string() : "fixed";
+            }
+        }
         if (!timing) return;
         if (op == "GetRenderTarget") {
             total.simulation += Ms(Lap());
@@ -107,15 +129,27 @@ private:
             total.wet += Ms(Lap());
         } else if (op == "Present") {
             total.surface += Ms(Lap());
+        } else if (op.starts_with("Draw")) {
+            // The draw alone: what went before it is done first (and stays in its part).
+            glFinish();
+            drawStartMs_ = ProcessCpuMs();
         }
     }
     void After(std::string_view op) {
-        if (timing && op == "Present") total.present += Ms(Lap());
+        if (!timing) return;
+        if (op == "Present") total.present += Ms(Lap());
+        if (op.starts_with("Draw")) {
+            glFinish();
+            const std::string target = targetsSet_ == 1 ? "wet." : "back.";
+            draws[target + fragmentProgram_] += ProcessCpuMs() - drawStartMs_;
+        }
     }
 
-    std::unique_ptr<gfx::Device> inner_;
+    std::unique_ptr<gfx::GlDevice> inner_;
     Clock::time_point last_;
+    double drawStartMs_ = 0;
     int targetsSet_ = 0;
+    std::string fragmentProgram_ = "fixed";
 };
 
 class ClockedGlFactory final : public framework::DeviceFactory {
@@ -129,7 +163,9 @@ public:
         *made_ = clock.get();
         return clock;
     }
-    gfx::HRESULT Reset(gfx::Device&, gfx::UINT, gfx::UINT) override { return gfx::E_NOTIMPL; }
+    gfx::HRESULT Reset(gfx::Device& device, gfx::UINT width, gfx::UINT height) override {
+        return static_cast<PassClock&>(device).Gl().Reset(width, height);
+    }
 
 private:
     PassClock** made_;
@@ -179,6 +215,15 @@ public:
     }
 };
 
+// A window size, from the benchmark's arguments.
+struct Size {
+    gfx::UINT width, height;
+};
+Size SizeOf(const benchmark::State& state) {
+    return {static_cast<gfx::UINT>(state.range(0)), static_cast<gfx::UINT>(state.range(1))};
+}
+void WindowSizes(benchmark::internal::Benchmark* b) { b->Args({400, 300})->Args({800, 600}); }
+
 struct Demo {
     PassClock* device = nullptr;
     plink::testing::HeldMapsDemo app;
@@ -187,13 +232,15 @@ struct Demo {
     std::unique_ptr<StillLoad> load;
     bool ok = false;
 
-    Demo() {
+    explicit Demo(Size size = {400, 300}) {
         std::filesystem::current_path(PLINK_DATA_DIR);
         app.SetDeviceFactory(std::make_unique<ClockedGlFactory>(&device));
         framework::RunOptions options;
         options.headless = true;
         options.fixedStep = 1.0 / 60.0;
         if (gfx::Failed(app.Create(options)) || !device) return;
+        // As the window resized by its user: the device reset and the demo's objects restored.
+        if (gfx::Failed(app.Resize(size.width, size.height))) return;
         app.SendMessage(framework::Message::Char(U'h'));  // no status text, as while recording
         app.held = true;
         maps = std::make_unique<DemoMaps>(app);
@@ -212,7 +259,7 @@ struct Demo {
 };
 
 void BM_DemoFrame(benchmark::State& state) {
-    Demo demo;
+    Demo demo(SizeOf(state));
     if (!demo.ok) return state.SkipWithError("the demo did not start (is there a display?)");
     const double start = ProcessCpuMs();
     for (auto _ : state) {
@@ -222,7 +269,7 @@ void BM_DemoFrame(benchmark::State& state) {
     ReportAllThreads(state, start);
     state.counters["drops"] = demo.app.Maps().TotalDrops();
 }
-BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DemoFrame)->Apply(WindowSizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DemoFrameParts(benchmark::State& state) {
     Demo demo;
@@ -238,13 +285,15 @@ void BM_DemoFrameParts(benchmark::State& state) {
     state.counters["wet_ms"] = perFrame(demo.device->total.wet);
     state.counters["surface_ms"] = perFrame(demo.device->total.surface);
     state.counters["present_ms"] = perFrame(demo.device->total.present);
+    for (const auto& [pass, ms] : demo.device->draws) state.counters[pass + "_cpu_ms"] = perFrame(ms);
 }
 BENCHMARK(BM_DemoFrameParts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The baseline: the same passes, each a textured quad over its whole target with a
-// trivial program pair, on a device of the same size.
+// The baseline: textured quads, each over its whole target, with a trivial program pair,
+// on a device of the same size. `layers` passes follow the first into each target: four
+// make the demo's passes before its layers were drawn in one; none leaves a frame of one
+// pass over the window (and one into the image).
 struct Baseline {
-    static constexpr int Layers = 4;
     std::unique_ptr<gfx::GlDevice> device;
     gfx::Ref<gfx::Program> vertex, fragment;
     gfx::ProgramParam picture;
@@ -257,9 +306,9 @@ struct Baseline {
         float x, y, z, u, v;
     };
 
-    Baseline() {
+    explicit Baseline(Size size = {400, 300}) {
         std::string error;
-        device = gfx::GlDevice::CreateHidden(400, 300, &error);
+        device = gfx::GlDevice::CreateHidden(size.width, size.height, &error);
         if (!device) return;
         SDL_GL_SetSwapInterval(0);
         const std::filesystem::path dir = std::filesystem::temp_directory_path() / "plink-frame-bench";
@@ -304,7 +353,7 @@ struct Baseline {
     }
 
     // The frame, with a lap after each part when `laps` is given.
-    void Frame(PartTimes* laps) {
+    void Frame(int layers, PartTimes* laps) {
         Clock::time_point last = Clock::now();
         const auto lap = [&](double& into) {
             if (!laps) return;
@@ -321,7 +370,7 @@ struct Baseline {
 
         device->SetRenderTarget(0, targetSurface);
         device->BeginScene();
-        for (int i = 0; i <= Layers; ++i) Pass(source);
+        for (int i = 0; i <= layers; ++i) Pass(source);
         device->EndScene();
         device->SetRenderTarget(0, back);
         if (laps) lap(laps->wet);
@@ -332,7 +381,7 @@ struct Baseline {
         device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
         device->SetRenderState(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
         device->SetRenderState(gfx::RS_DESTBLEND, gfx::BLEND_INVSRCALPHA);
-        for (int i = 0; i < Layers; ++i) Pass(source);
+        for (int i = 0; i < layers; ++i) Pass(source);
         device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
         device->EndScene();
         if (laps) lap(laps->surface);
@@ -341,28 +390,44 @@ struct Baseline {
     }
 };
 
+constexpr int BaselineLayers = 4;
+
 void BM_BaselineFrame(benchmark::State& state) {
-    Baseline baseline;
+    Baseline baseline(SizeOf(state));
     if (!baseline.ok) return state.SkipWithError("the baseline could not be set up (is there a display?)");
     const double start = ProcessCpuMs();
     for (auto _ : state) {
-        baseline.Frame(nullptr);
+        baseline.Frame(BaselineLayers, nullptr);
         glFinish();
     }
     ReportAllThreads(state, start);
 }
-BENCHMARK(BM_BaselineFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BaselineFrame)->Apply(WindowSizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BaselineFrameParts(benchmark::State& state) {
     Baseline baseline;
     if (!baseline.ok) return state.SkipWithError("the baseline could not be set up (is there a display?)");
     PartTimes laps;
-    for (auto _ : state) baseline.Frame(&laps);
+    for (auto _ : state) baseline.Frame(BaselineLayers, &laps);
     const auto perFrame = [&](double ms) { return benchmark::Counter(ms, benchmark::Counter::kAvgIterations); };
     state.counters["wet_ms"] = perFrame(laps.wet);
     state.counters["surface_ms"] = perFrame(laps.surface);
     state.counters["present_ms"] = perFrame(laps.present);
 }
 BENCHMARK(BM_BaselineFrameParts)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One textured pass over the whole window (and one into the image) and the present: what
+// a frame costs before it draws anything much, and how that grows with the window.
+void BM_OnePassFrame(benchmark::State& state) {
+    Baseline baseline(SizeOf(state));
+    if (!baseline.ok) return state.SkipWithError("the baseline could not be set up (is there a display?)");
+    const double start = ProcessCpuMs();
+    for (auto _ : state) {
+        baseline.Frame(0, nullptr);
+        glFinish();
+    }
+    ReportAllThreads(state, start);
+}
+BENCHMARK(BM_OnePassFrame)->Apply(WindowSizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -8,13 +8,17 @@
 //   plink_programs.cpp  the four drawing programs and their parameters
 //   plink_render.cpp    the frame: wet-areas pass, surface passes
 //   plink_status.cpp    the status text and the key help
+//   plink_clip.cpp      an unattended clip (plink --record)
 #pragma once
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "capture/avi_recorder.h"
+#include "capture/clip_progress.h"
 #include "capture/client_area.h"
 #include "capture/screen_capture.h"
 #include "drop_animation.h"
@@ -24,6 +28,7 @@
 #include "framework/font.h"
 #include "gfx/device.h"
 #include "offset_maps.h"
+#include "plink_options.h"
 #include "plink_status.h"
 #include "plink_vertex.h"
 #include "random_source.h"
@@ -81,6 +86,16 @@ public:
     // What the status text shows now and where, laid out for the back buffer's size.
     std::vector<plink::StatusPiece> StatusText() const;
 
+    // plink_clip.cpp. Before Create: every frame of the run is recorded into the clip's
+    // file, with its encoder, whole or not at all; progress and errors go to `out`
+    // (rewritten in place when it is a terminal). Without a window (options.headless) the
+    // frames are drawn by OpenGL off-screen. A failure to record ends the run.
+    void RecordClip(const plink::ClipOptions& clip, const framework::RunOptions& options, std::ostream& out,
+                    bool terminal);
+    // After Run: finishes the clip. True when the file now holds every frame; otherwise it
+    // is as it was before, and a line on `out` says so.
+    bool FinishClip();
+
 protected:
     gfx::HRESULT ConfirmDevice(const gfx::Caps* caps, gfx::DWORD behavior, gfx::Format adapterFormat,
                                gfx::Format backBufferFormat) override;
@@ -127,6 +142,9 @@ private:
     void SaveScreenshot();
     [[noreturn]] static void GrabFailed(plink::GrabFailure failure);
 
+    // Declared before the recorder, which writes its errors through it to the end.
+    std::unique_ptr<plink::ClipProgress> m_pClipProgress;
+    std::optional<plink::ClipOptions> m_Clip;
     plink::AviRecorder m_Recorder;
     plink::ScreenCapture m_ScreenCapture;
     plink::ClientAreaSource m_ClientArea;  // what the window shows: the back buffer before present
@@ -158,8 +176,8 @@ private:
     // The drawing programs and the parameters the application sets.
     gfx::Ref<gfx::Program> m_VertexProgram, m_LayerProgram, m_WetProgram, m_SurfaceProgram;
     gfx::ProgramParam m_Proj_, m_View_, m_ViewI_, m_ViewerPos, m_TScale, m_LightPos, m_TexRepeat;
-    gfx::ProgramParam m_LayerOffsetMap, m_LayerDropNrms, m_LayerColorMap, m_MagCoeff, m_ViewCoeff;
-    gfx::ProgramParam m_WetOffsetMap, m_WetDropNrms;
+    gfx::ProgramParam m_LayerDropNrms, m_LayerColorMap, m_MagCoeff, m_ViewCoeff;
+    gfx::ProgramParam m_WetDropNrms;
     gfx::ProgramParam m_SurfaceColorMap, m_NrmsMap, m_WetAreas;
 
     int m_MapSize = 32;

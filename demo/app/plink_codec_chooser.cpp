@@ -2,6 +2,14 @@
 
 #include <algorithm>
 
+namespace {
+
+bool Offered(std::span<const media::EncoderInfo> encoders, std::string_view name) {
+    return std::any_of(encoders.begin(), encoders.end(), [&](const media::EncoderInfo& e) { return e.name == name; });
+}
+
+}  // namespace
+
 std::optional<std::string> DialogCodecChooser::Choose(std::span<const media::EncoderInfo> encoders) {
     const std::optional<std::string> preferred = fallback_.Choose(encoders);
     if (!app_.CanAsk()) return preferred;
@@ -15,4 +23,25 @@ std::optional<std::string> DialogCodecChooser::Choose(std::span<const media::Enc
     const auto chosen = app_.AskChoice("Video Compression", "Compressor for the movie:", items, selected);
     if (!chosen) return std::nullopt;
     return encoders[*chosen].name;
+}
+
+std::optional<std::string> NamedCodecChooser::Choose(std::span<const media::EncoderInfo> encoders) {
+    if (!Offered(encoders, name_)) return std::nullopt;
+    return name_;
+}
+
+std::optional<std::string> PickClipEncoder(std::string_view asked, std::span<const media::EncoderInfo> encoders,
+                                           std::string* error) {
+    if (asked.empty()) {
+        // What the dialog would show selected.
+        std::optional<std::string> preferred = media::DefaultCodecChooser().Choose(encoders);
+        if (!preferred) *error = "--record: this machine's FFmpeg has no video encoder for AVI movies";
+        return preferred;
+    }
+    if (Offered(encoders, asked)) return std::string(asked);
+    std::string names;
+    for (const media::EncoderInfo& e : encoders) names += (names.empty() ? "" : ", ") + e.name;
+    *error = "--encoder: there is no AVI video encoder named \"" + std::string(asked) + "\"; there are: " +
+             (names.empty() ? "none" : names);
+    return std::nullopt;
 }

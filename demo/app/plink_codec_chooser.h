@@ -1,6 +1,10 @@
 // The movie's encoder, picked by the user in a dialog when the first frame is recorded;
 // without anyone to ask (headless and unattended runs) the default preference decides.
+// An unattended clip (plink --record) takes the encoder named on the command line.
 #pragma once
+
+#include <string>
+#include <string_view>
 
 #include "framework/application.h"
 #include "media/codec_chooser.h"
@@ -14,3 +18,19 @@ private:
     framework::Application& app_;
     media::DefaultCodecChooser fallback_;
 };
+
+// Always the one encoder it was given, when it is offered; nothing otherwise.
+class NamedCodecChooser : public media::CodecChooser {
+public:
+    explicit NamedCodecChooser(std::string name) : name_(std::move(name)) {}
+    std::optional<std::string> Choose(std::span<const media::EncoderInfo> encoders) override;
+
+private:
+    std::string name_;
+};
+
+// The encoder of a clip among `encoders`: the one named `asked`, or for an empty name the
+// one the dialog offers first. Nothing, with a one-line reason in *error (naming `asked`
+// and the encoders there are), when no such encoder is offered.
+std::optional<std::string> PickClipEncoder(std::string_view asked, std::span<const media::EncoderInfo> encoders,
+                                           std::string* error);

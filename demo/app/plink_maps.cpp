@@ -72,12 +72,14 @@ HRESULT CPlinkApp::CreateOffsetMap() {
     return gfx::S_OK;
 }
 
+// One level: the surface program smooths the image with taps of its full size and "Show
+// wet areas" magnifies it, so smaller levels would be made every frame for nobody.
 HRESULT CPlinkApp::CreateWetAreas() {
-    HRESULT hr = m_pd3dDevice->CreateTexture(256, 256, 1, gfx::USAGE_RENDERTARGET | gfx::USAGE_AUTOGENMIPMAP,
-                                             gfx::FMT_A8R8G8B8, gfx::POOL_DEFAULT, &m_pWetAreasTexture);
+    HRESULT hr = m_pd3dDevice->CreateTexture(256, 256, 1, gfx::USAGE_RENDERTARGET, gfx::FMT_A8R8G8B8, gfx::POOL_DEFAULT,
+                                             &m_pWetAreasTexture);
     if (gfx::Failed(hr)) {
         framework::MessageBox(
-            "m_pd3dDevice->CreateTexture(256,256,1,D3DUSAGE_RENDERTARGET | D3DUSAGE_AUTOGENMIPMAP, "
+            "m_pd3dDevice->CreateTexture(256,256,1,D3DUSAGE_RENDERTARGET, "
             "D3DFMT_A8R8G8B8,D3DPOOL_DEFAULT,&(m_pWetAreasTexture),NULL)",
             "Error");
         return hr;

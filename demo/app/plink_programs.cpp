@@ -1,6 +1,13 @@
-// The four drawing programs (GLSL files in the working directory) and their parameters.
+// The four drawing programs (GLSL files in the working directory) and their parameters;
+// how the drop programs take the offset-map layers.
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
 #include "framework/message_box.h"
 #include "plink_app.h"
+#include "plink_layer_programs.h"
 
 namespace {
 
@@ -42,18 +49,21 @@ void CPlinkApp::CreatePrograms() {
         framework::MessageBox("Fragment program compile error\nDoes your hardware support ps 2.X ?", "FP Error");
         throw DemoExit{-1};
     }
-    m_LayerOffsetMap = m_LayerProgram->GetParameter("OffsetMap");
     m_LayerDropNrms = m_LayerProgram->GetParameter("DropNrms");
     m_LayerColorMap = m_LayerProgram->GetParameter("ColorMap");
     m_MagCoeff = m_LayerProgram->GetParameter("MagCoeff");
     m_ViewCoeff = m_LayerProgram->GetParameter("ViewCoeff");
     LinearFilters(device, m_LayerColorMap);
     LinearFilters(device, m_LayerDropNrms);
+    // The surface's maps, when the layer program draws the surface too: as the surface program has them.
+    LinearFilters(device, m_LayerProgram->GetParameter("NrmsMap"));
+    LinearFilters(device, m_LayerProgram->GetParameter("WetAreas"), gfx::TEXF_NONE);
+    plink::SetHeadings(device, *m_LayerProgram);
 
     m_WetProgram = Load(device, "fp_plink_wet_areas.glsl", gfx::ProgramKind::Fragment);
     if (m_WetProgram) {
-        m_WetOffsetMap = m_WetProgram->GetParameter("OffsetMap");
         m_WetDropNrms = m_WetProgram->GetParameter("DropNrms");
+        plink::SetHeadings(device, *m_WetProgram);
     } else {
         framework::MessageBox("Fragment program compile error (wet areas)", "FP Error");
     }
@@ -85,7 +95,65 @@ void CPlinkApp::ReleasePrograms() {
     m_WetProgram.Reset();
     m_SurfaceProgram.Reset();
     m_Proj_ = m_View_ = m_ViewI_ = m_ViewerPos = m_TScale = m_LightPos = m_TexRepeat = {};
-    m_LayerOffsetMap = m_LayerDropNrms = m_LayerColorMap = m_MagCoeff = m_ViewCoeff = {};
-    m_WetOffsetMap = m_WetDropNrms = {};
+    m_LayerDropNrms = m_LayerColorMap = m_MagCoeff = m_ViewCoeff = {};
+    m_WetDropNrms = {};
     m_SurfaceColorMap = m_NrmsMap = m_WetAreas = {};
 }
+
+namespace plink {
+namespace {
+
+gfx::ProgramParam LayerMap(gfx::Program& program, int layer) {
+    return program.GetParameter(("OffsetMap" + std::to_string(layer)).c_str());
+}
+
+}  // namespace
+
+bool ReadsAllLayers(gfx::Program& program) { return LayerMap(program, 0).Valid(); }
+
+bool AnyDrops(const OffsetMaps& maps) {
+    if (maps.Empty()) return false;
+    for (int i = 0; i < LayerCount; ++i)
+        if (maps.DropCount(i) != 0) return true;
+    return false;
+}
+
+void SetSurfaceMaps(gfx::Device& device, gfx::Program& program, gfx::Texture* color, gfx::Texture* normals,
+                    gfx::Texture* wetAreas) {
+    device.SetProgramTexture(program.GetParameter("ColorMap"), color);
+    device.SetProgramTexture(program.GetParameter("NrmsMap"), normals);
+    device.SetProgramTexture(program.GetParameter("WetAreas"), wetAreas);
+}
+
+void DrawLayers(gfx::Device& device, gfx::Program& program, const OffsetMaps& maps, const OffsetTextures& textures,
+                const std::function<void()>& draw) {
+    if (!AnyDrops(maps)) return;
+    if (ReadsAllLayers(program)) {
+        // Empty layers are bound too: their cleared texels decode to no drop.
+        for (int i = 0; i < LayerCount; ++i)
+            device.SetProgramTexture(LayerMap(program, i), textures[static_cast<std::size_t>(i)]);
+        draw();
+        return;
+    }
+    const gfx::ProgramParam map = program.GetParameter("OffsetMap");
+    for (int i = 0; i < LayerCount; ++i) {
+        if (maps.DropCount(i) == 0) continue;
+        device.SetProgramTexture(map, textures[static_cast<std::size_t>(i)]);
+        draw();
+    }
+}
+
+void SetHeadings(gfx::Device& device, gfx::Program& program) {
+    const gfx::ProgramParam table = program.GetParameter("Heading");
+    if (!table.Valid()) return;
+    std::vector<float> headings;
+    headings.reserve(2 * 256);
+    for (int angle = 0; angle < 256; ++angle) {
+        const double theta = std::numbers::pi - angle * (2.0 * std::numbers::pi / 256.0);
+        headings.push_back(static_cast<float>(std::cos(theta)));
+        headings.push_back(static_cast<float>(std::sin(theta)));
+    }
+    device.SetProgramFloats(table, headings);
+}
+
+}  // namespace plink

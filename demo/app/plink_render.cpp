@@ -4,6 +4,7 @@
 
 #include "framework/message_box.h"
 #include "plink_app.h"
+#include "plink_layer_programs.h"
 #include "texture/lib_texture.h"
 
 using gfx::HRESULT;
@@ -17,6 +18,22 @@ public:
 };
 
 void Error(const std::string& text) { framework::MessageBox(text, "Error"); }
+
+// Fade: every pixel of the target becomes its previous value times the fade factor. The
+// blend multiplies what is there, so the target is never read as a texture while it is
+// drawn into (which would cost a copy of it); a factor of white changes nothing.
+void FadeWetAreas(gfx::Device& device, const Quad* quad, gfx::DWORD factor) {
+    if (!quad || (factor & 0x00FFFFFF) == 0x00FFFFFF) return;
+    device.SetTexture(0, nullptr);
+    device.SetTextureStageState(0, gfx::TSS_COLOROP, gfx::TOP_SELECTARG1);
+    device.SetTextureStageState(0, gfx::TSS_COLORARG1, gfx::TA_TFACTOR);
+    device.SetTextureStageState(0, gfx::TSS_ALPHAOP, gfx::TOP_DISABLE);
+    device.SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
+    device.SetRenderState(gfx::RS_SRCBLEND, gfx::BLEND_ZERO);
+    device.SetRenderState(gfx::RS_DESTBLEND, gfx::BLEND_SRCCOLOR);
+    quad->Draw(device);
+    device.SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
+}
 
 }  // namespace
 
@@ -75,7 +92,7 @@ void CPlinkApp::RenderWetAreasPass() {
 }
 
 // Stage 0 shows the wet-areas image times the texture factor (the fade factor), read with
-// `filter`: the fade copies texel for texel (point), the view of it magnifies (linear).
+// `filter` (the view of it magnifies: linear).
 void CPlinkApp::WetAreasTimesFactor(gfx::Device& device, gfx::DWORD filter) {
     device.SetTexture(0, m_pWetAreasTexture);
     device.SetSamplerState(0, gfx::SAMP_MINFILTER, filter);
@@ -111,11 +128,9 @@ void CPlinkApp::RenderWetAreas() {
     device.SetRenderState(gfx::RS_TEXTUREFACTOR, m_pAnimation->FadeFactor());
 
     if (gfx::Succeeded(device.BeginScene())) {
-        // Fade: every pixel becomes its previous value times the fade factor.
         device.SetVertexProgram(nullptr);
         device.SetFragmentProgram(nullptr);
-        WetAreasTimesFactor(device, gfx::TEXF_POINT);
-        if (m_pQuad) m_pQuad->Draw(device);
+        FadeWetAreas(device, m_pQuad.get(), m_pAnimation->FadeFactor());
 
         if (m_bSplash) {
             m_bSplash = false;
@@ -149,13 +164,9 @@ void CPlinkApp::RenderWetAreas() {
         if (m_WetProgram && m_pQuad) {
             device.SetTexture(0, nullptr);
             device.SetVertexProgram(m_VertexProgram);
+            device.SetFragmentProgram(m_WetProgram);
             device.SetProgramTexture(m_WetDropNrms, m_pDropTexture);
-            for (int i = 0; i < plink::LayerCount; ++i) {
-                if (m_Maps.Empty() || m_Maps.DropCount(i) == 0) continue;
-                device.SetFragmentProgram(m_WetProgram);
-                device.SetProgramTexture(m_WetOffsetMap, m_pOffsetTextures[static_cast<std::size_t>(i)]);
-                m_pQuad->Draw(device);
-            }
+            plink::DrawLayers(device, *m_WetProgram, m_Maps, m_pOffsetTextures, [&] { m_pQuad->Draw(device); });
         }
         device.EndScene();
     }
@@ -191,29 +202,36 @@ bool CPlinkApp::RenderSurface() {
         WetAreasTimesFactor(device, gfx::TEXF_LINEAR);
         DrawObject();
     } else {
-        if (m_SurfaceProgram) {
-            device.SetFragmentProgram(m_SurfaceProgram);
-            device.SetProgramTexture(m_SurfaceColorMap, m_pColorTexture);
-            device.SetProgramTexture(m_WetAreas, m_pWetAreasTexture);
-            device.SetProgramTexture(m_NrmsMap, m_pNormalTexture);
-            DrawObject();
-        }
-        device.SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
-        device.SetRenderState(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
-        device.SetRenderState(gfx::RS_DESTBLEND, gfx::BLEND_INVSRCALPHA);
-        if (!m_bHideDrops) {
+        const bool drops = !m_bHideDrops && plink::AnyDrops(m_Maps);
+        const auto setDropParameters = [&] {
             device.SetProgramTexture(m_LayerColorMap, m_pColorTexture);
             device.SetProgramTexture(m_LayerDropNrms, m_pDropTexture);
             device.SetProgramFloat(m_MagCoeff, m_fMagCoeff);
             device.SetProgramFloat(m_ViewCoeff, m_fViewCoeff);
-            for (int i = 0; i < plink::LayerCount; ++i) {
-                if (m_Maps.Empty() || m_Maps.DropCount(i) == 0) continue;
-                device.SetFragmentProgram(m_LayerProgram);
-                device.SetProgramTexture(m_LayerOffsetMap, m_pOffsetTextures[static_cast<std::size_t>(i)]);
+        };
+        if (drops && plink::ReadsAllLayers(*m_LayerProgram)) {
+            // The surface and every layer's drops, in one pass.
+            device.SetFragmentProgram(m_LayerProgram);
+            plink::SetSurfaceMaps(device, *m_LayerProgram, m_pColorTexture, m_pNormalTexture, m_pWetAreasTexture);
+            setDropParameters();
+            plink::DrawLayers(device, *m_LayerProgram, m_Maps, m_pOffsetTextures, [this] { DrawObject(); });
+        } else {
+            if (m_SurfaceProgram) {
+                device.SetFragmentProgram(m_SurfaceProgram);
+                plink::SetSurfaceMaps(device, *m_SurfaceProgram, m_pColorTexture, m_pNormalTexture, m_pWetAreasTexture);
                 DrawObject();
             }
+            if (drops) {
+                // A layer at a time, each blended over the picture with its drop's cover.
+                device.SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
+                device.SetRenderState(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
+                device.SetRenderState(gfx::RS_DESTBLEND, gfx::BLEND_INVSRCALPHA);
+                device.SetFragmentProgram(m_LayerProgram);
+                setDropParameters();
+                plink::DrawLayers(device, *m_LayerProgram, m_Maps, m_pOffsetTextures, [this] { DrawObject(); });
+                device.SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
+            }
         }
-        device.SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
     }
     return true;
 }

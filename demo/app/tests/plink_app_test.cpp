@@ -45,7 +45,7 @@ TEST(PlinkApp, StartBuildsTheMapsTheTargetAndTheFirstShower) {
     }
     ASSERT_NE(app.WetAreasTexture(), nullptr);
     EXPECT_EQ(app.WetAreasTexture()->Desc().width, 256u);
-    EXPECT_EQ(app.WetAreasTexture()->Desc().usage, gfx::USAGE_RENDERTARGET | gfx::USAGE_AUTOGENMIPMAP);
+    EXPECT_EQ(app.WetAreasTexture()->Desc().usage, gfx::USAGE_RENDERTARGET);
     EXPECT_EQ(app.Animation().Frame(), 0);
     EXPECT_FALSE(app.Animation().Drops().empty()) << "a Shower spawns its first drops at reset";
     EXPECT_TRUE(app.IsMenuItemChecked(cmd::MapSize32));
@@ -465,7 +465,7 @@ TEST(PlinkApp, DeviceFailuresShowTheFailingCall) {
     const Case cases[] = {
         {"offset map", "CreateTexture", 4, {"Error: Offset Map creation failed !", "Error: CreateOffsetMap()"}},
         {"wet areas", "CreateTexture", 8,
-         {"Error: m_pd3dDevice->CreateTexture(256,256,1,D3DUSAGE_RENDERTARGET | D3DUSAGE_AUTOGENMIPMAP, "
+         {"Error: m_pd3dDevice->CreateTexture(256,256,1,D3DUSAGE_RENDERTARGET, "
           "D3DFMT_A8R8G8B8,D3DPOOL_DEFAULT,&(m_pWetAreasTexture),NULL)"}},
         {"wet surface", "TextureGetSurfaceLevel", 0,
          {"Error: m_pWetAreasTexture->GetSurfaceLevel(0,&m_pWetAreasSurface)"}},

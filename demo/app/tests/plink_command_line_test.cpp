@@ -56,7 +56,8 @@ TEST(PlinkCommandLine, HelpPrintsTheUsageAndEndsWell) {
         EXPECT_EQ(o.exitCode, 0);
         EXPECT_EQ(o.err, "");
         EXPECT_EQ(o.out.rfind("Usage: plink", 0), 0u) << o.out;
-        for (const char* name : {"--frames N", "--fixed-step S", "--screenshot FILE", "--hidden", "--headless", "--help"})
+        for (const char* name : {"--frames N", "--fixed-step S", "--screenshot FILE", "--hidden", "--headless", "--help",
+                                 "--record FILE", "--encoder NAME"})
             EXPECT_NE(o.out.find(name), std::string::npos) << name;
         EXPECT_EQ(o.out.find("unknown"), std::string::npos) << o.out;
     }

@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "program_run.h"
+#include "small_disk.h"
 
 namespace {
 
@@ -56,6 +58,35 @@ TEST_F(PlinkScreenshot, OneThatCannotBeWrittenFailsTheRunNamingTheFile) {
         }
     }
     EXPECT_FALSE(fs::exists(scratch.Path() / "no-such-directory"));
+}
+
+// A disk that fills up or a device that takes nothing: the run fails, one line names the
+// file, and an earlier screenshot of that name stays byte for byte.
+TEST_F(PlinkScreenshot, AFullDiskFailsTheRunAndKeepsTheEarlierScreenshot) {
+    const std::string earlier(2000, 'e');
+    std::string why;
+    const std::unique_ptr<test_support::SmallDisk> disk =
+        test_support::SmallDisk::Mount(scratch.Path() / "disk", 64 * 1024, &why);
+    if (!disk) GTEST_SKIP() << why;
+    const fs::path onDisk = disk->Path() / "shot.png";
+    { std::ofstream(onDisk, std::ios::binary) << earlier; }
+    ASSERT_TRUE(disk->Fill("filler"));
+    const fs::path toDevice = scratch.Path() / "full.png";
+    fs::create_symlink("/dev/full", toDevice);
+
+    for (const fs::path& shot : {onDisk, toDevice}) {
+        SCOPED_TRACE(shot.string());
+        const program_run::Outcome o = Plink({"--headless", "--frames", "2", "--fixed-step", "0.05", "--screenshot", shot.string()});
+        EXPECT_EQ(o.exitCode, 1) << o.err;
+        int naming = 0;
+        for (const std::string& line : o.ErrLines())
+            naming += Mentions(line, shot.string()) && Mentions(line, "No space left on device") ? 1 : 0;
+        EXPECT_EQ(naming, 1) << o.err;
+    }
+    EXPECT_EQ(test_support::FileBytes(onDisk), earlier);
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(disk->Path())) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"filler", "shot.png"})) << "no temporary file left";
 }
 
 TEST_F(PlinkScreenshot, HeadlessShowsTheFrameDrawn) {
