@@ -1,6 +1,7 @@
 #include "model_file.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -94,15 +95,26 @@ model_entry* read_model_file(const char* path, int* count) {
     description lines(path, file.get());
     const char* line = lines.next("the number of models");
     if (!line) return nullptr;
-    int n = 0;
-    if (std::sscanf(line, "%d", &n) != 1) {
+    // strtol rather than sscanf's %d, which leaves a count too large for an int undefined.
+    char* after = nullptr;
+    errno = 0;
+    const long read_count = std::strtol(line, &after, 10);
+    if (after == line || errno == ERANGE || read_count < INT_MIN || read_count > INT_MAX) {
         lines.bad_line("the number of models");
         return nullptr;
     }
+    const int n = static_cast<int>(read_count);
     *count = n;
     std::printf("About to load %d Models\n", n);
     if (n < 0) {
         lines.fail("a count of " + std::to_string(n) + " models");
+        return nullptr;
+    }
+    // Every model loads a pattern of its own, so no more can follow than the pattern table
+    // holds; a larger count is a damaged file, and is refused before it is allocated for.
+    if (n > AR_PATT_NUM_MAX) {
+        lines.fail("a count of " + std::to_string(n) + " models: at most " + std::to_string(AR_PATT_NUM_MAX) +
+                   " patterns can be loaded at once");
         return nullptr;
     }
     // At least one record, so that a description of no models still gives an array.

@@ -1,6 +1,6 @@
 // The model description file: which printed markers the marker object looks for.
 //
-//   <count>
+//   <count>                 at most AR_PATT_NUM_MAX: every model loads a pattern of its own
 //   then per model:
 //   <kind> <name>           "VRML" gives model id 0, any other kind -1
 //   <pattern file>          loaded with arLoadPatt; a relative name is taken from the

@@ -157,6 +157,8 @@ TEST_F(ModelFile, DescriptionsThatFail) {
         {"a word for the count", "two\n", std::nullopt, 0, "line 1 does not hold"},
         {"a comment longer than a line", huge_comment + "1\n", std::nullopt, 0, "line 2 does not hold the number of models"},
         {"a negative count", "-1\n", -1, 0, "a count of -1 models"},
+        {"a count no int holds", "99999999999\n", std::nullopt, 0, "line 1 does not hold the number of models"},
+        {"more models than patterns load at once", "51\n", 51, 0, "a count of 51 models: at most 50 patterns"},
         {"the kind without a name", "1\nVRML\npatt.a\n10\n0 0\n", 1, 0, "line 2 does not hold model 1's kind and name"},
         {"a blank line for the kind", "1\n  \npatt.a\n10\n0 0\n", 1, 0, "line 2 does not hold"},
         {"a missing pattern file", "1\nVRML sun\npatt.zzz\n10\n0 0\n", 1, 1, "patt.zzz"},

@@ -46,6 +46,8 @@ std::string unusable_reason(const ARParam& p) {
     if (p.xsize <= 0 || p.ysize <= 0)
         return "image size " + std::to_string(p.xsize) + " x " + std::to_string(p.ysize) + " is not positive";
     if (!(p.dist_factor[3] > 0.0) || !std::isfinite(p.dist_factor[3])) return "the lens scale factor is not positive";
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(p.dist_factor[i])) return "the lens factors hold a value that is not a number";
     for (const auto& row : p.mat)
         for (double v : row)
             if (!std::isfinite(v)) return "the projection holds a value that is not a number";

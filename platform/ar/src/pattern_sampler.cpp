@@ -13,6 +13,14 @@ namespace ar::detail {
 namespace {
 constexpr int points_per_side = 4;  // of a cell
 constexpr double inner_from = 0.25, inner_span = 0.5;
+
+// The nearest pixel to coordinate v on an axis whose last pixel is `last`, kept inside the
+// picture. Extreme lens parameters can send a point to infinity or make it no number at
+// all; such a point reads the first pixel rather than no pixel.
+int nearest_pixel(double v, double last) {
+    if (!(v > 0.0)) return 0;
+    return static_cast<int>(std::min(v, last) + 0.5);
+}
 }  // namespace
 
 pattern_picture sample_inside(const bgr_view& image, const square_candidate& square, const double dist_factor[4],
@@ -41,9 +49,8 @@ pattern_picture sample_inside(const bgr_view& image, const square_candidate& squ
         for (int j = 0; j < points; ++j, q += along) {
             cv::Point2d p(q[0] / q[2], q[1] / q[2]);
             if (!lens_identity) p = ideal_to_observed(dist_factor, p);
-            // Nearest pixel, kept inside the picture.
-            const int x = static_cast<int>(std::clamp(p.x, 0.0, right) + 0.5);
-            const int y = static_cast<int>(std::clamp(p.y, 0.0, bottom) + 0.5);
+            const int x = nearest_pixel(p.x, right);
+            const int y = nearest_pixel(p.y, bottom);
             const std::uint8_t* pixel = image.bgr + static_cast<ptrdiff_t>(y) * image.stride + 3 * x;
             int* cell = row_sum + j / points_per_side * 3;
             cell[0] += pixel[0];

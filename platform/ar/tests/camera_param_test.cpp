@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -142,7 +143,14 @@ TEST(CameraParam, ParametersThatCannotServeAreRefused) {
     ARParam no_scale = sample_param(320, 240, 0, 0.0);
     ARParam flat = sample_param(320, 240, 0, 1);
     for (auto& v : flat.mat[2]) v = 0.0;
-    const row rows[] = {{"no size", no_size, "size"}, {"no scale", no_scale, "scale"}, {"flat", flat, "inverted"}};
+    ARParam no_number_lens = sample_param(320, 240, std::numeric_limits<double>::quiet_NaN(), 1);
+    ARParam endless_centre = sample_param(320, 240, 0, 1);
+    endless_centre.dist_factor[0] = std::numeric_limits<double>::infinity();
+    const row rows[] = {{"no size", no_size, "size"},
+                        {"no scale", no_scale, "scale"},
+                        {"flat", flat, "inverted"},
+                        {"a lens factor that is no number", no_number_lens, "lens factors"},
+                        {"a lens centre at infinity", endless_centre, "lens factors"}};
     for (const row& r : rows) {
         EXPECT_LT(arInitCparam(&r.param), 0) << r.what;
         EXPECT_NE(ar::last_error().find(r.says), std::string::npos) << r.what << ": " << ar::last_error();

@@ -232,6 +232,21 @@ TEST_F(Detect, TheContinuedPoseKeepsTheSideTheMarkerCameFrom) {
     }
 }
 
+// A lens scale so small that the lens sends every sample point to infinity (or to no
+// number at all) still gives a detection: the squares are found, and nothing reads outside
+// the picture.
+TEST_F(Detect, ALensThatSendsSamplesToInfinityStillDetects) {
+    const placed_marker m = ar_test::marker("sun", pose_at(400, 20, -15, 10));
+    const cv::Mat picture = ar::synth::camera_picture(camera, {m}, {});
+    ARParam extreme = camera;
+    extreme.dist_factor[3] = 1e-310;
+    ASSERT_EQ(arInitCparam(&extreme), 0) << ar::last_error();
+    ARMarkerInfo* found = nullptr;
+    int count = -1;
+    EXPECT_EQ(arDetectMarker(picture.data, 100, &found, &count), 0) << ar::last_error();
+    EXPECT_GE(count, 1);
+}
+
 TEST_F(Detect, CallsWithoutWhatTheyNeedFailSayingWhy) {
     ARMarkerInfo* found = nullptr;
     int count = 0;

@@ -180,6 +180,11 @@ TEST_F(XMesh, MissingAndBrokenFilesFailNamingTheFile) {
         {"cut.x", "xof 0303txt 0032\nMesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;", gfx::E_FAIL},
         {"index.x", "xof 0303txt 0032\nMesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3; 0,1,7;; }", gfx::E_FAIL},
         {"nomesh.x", "xof 0303txt 0032\nMaterial { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }", gfx::E_FAIL},
+        // A count far beyond the file's entries, and a material list without its materials:
+        // both are refused from the file's own lists, before Assimp would act on them.
+        {"count.x", "xof 0303txt 0032\nMesh { 4294967295; 0.0;0.0;0.0;; }", gfx::E_FAIL},
+        {"materials.x", "xof 0303txt 0032\nMesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3; 0,1,2;; MeshMaterialList { 2; 1; 0;; } }",
+         gfx::E_FAIL},
     };
     for (const failure_case& c : cases) {
         SCOPED_TRACE(c.name);

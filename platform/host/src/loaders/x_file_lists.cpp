@@ -154,21 +154,26 @@ private:
         x_mesh_lists mesh;
         mesh.name = std::move(name);
         const std::string what = mesh.name.empty() ? "a mesh" : "the mesh " + mesh.name;
+        // The lists grow as their entries are read, never to the counts up front: a damaged
+        // count in a short file ends at the file's end, not in a huge allocation.
         std::uint32_t vertices = 0, faces = 0;
         if (!number(&vertices, "the vertex count")) return false;
-        mesh.positions.resize(vertices);
-        for (gfx::Vec3& p : mesh.positions)
+        for (std::uint32_t v = 0; v < vertices; ++v) {
+            gfx::Vec3 p;
             if (!number(&p.x, "a vertex") || !number(&p.y, "a vertex") || !number(&p.z, "a vertex")) return false;
+            mesh.positions.push_back(p);
+        }
         if (!number(&faces, "the face count")) return false;
-        mesh.faces.resize(faces);
-        for (std::size_t f = 0; f < faces; ++f) {
+        for (std::uint32_t f = 0; f < faces; ++f) {
             std::uint32_t corners = 0;
             if (!number(&corners, "a face's corner count")) return false;
             if (corners < 3) return fail(what + ": face " + std::to_string(f) + " has fewer than 3 corners");
-            mesh.faces[f].resize(corners);
-            for (std::uint32_t& index : mesh.faces[f]) {
+            std::vector<std::uint32_t>& face = mesh.faces.emplace_back();
+            for (std::uint32_t c = 0; c < corners; ++c) {
+                std::uint32_t index = 0;
                 if (!number(&index, "a face's vertex index")) return false;
                 if (index >= vertices) return fail(what + ": face " + std::to_string(f) + " names vertex " + std::to_string(index) + " of " + std::to_string(vertices));
+                face.push_back(index);
             }
         }
         for (;;) {
@@ -182,8 +187,7 @@ private:
             const bool materials = *token == "MeshMaterialList";
             if (*token == "MeshNormals") mesh.has_normals = true;
             if (!open_block(nullptr)) return false;
-            if (materials && !material_list(&mesh, what)) return false;
-            if (!skip_block()) return false;
+            if (!(materials ? material_list(&mesh, what) : skip_block())) return false;
         }
         meshes_->push_back(std::move(mesh));
         return true;
@@ -201,6 +205,21 @@ private:
             if (m >= count) return fail(what + ": material " + std::to_string(m) + " of " + std::to_string(count));
         }
         if (indices == 1) list.assign(faces, list.front());  // one material for every face
+        // The materials themselves, each a Material object or a reference ("{ name }"), up to
+        // the list's '}'. Assimp takes a list that holds fewer than it counts on trust and
+        // then reads materials that are not there, so such a list is refused here.
+        std::uint32_t held = 0;
+        for (;;) {
+            const auto token = tokens_.next();
+            if (!token) return fail(what + ": the material list is not closed");
+            if (*token == "}") break;
+            const bool material = *token == "Material" || *token == "{";
+            if (*token != "{" && !open_block(nullptr)) return false;
+            if (!skip_block()) return false;
+            if (material) ++held;
+        }
+        if (held < count)
+            return fail(what + ": the material list counts " + std::to_string(count) + " materials and holds " + std::to_string(held));
         mesh->material_count = count;
         mesh->face_materials = std::move(list);
         return true;

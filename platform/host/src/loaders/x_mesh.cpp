@@ -115,11 +115,15 @@ gfx::HRESULT load_x_mesh(const char* file_path, mesh_data* out) {
     std::vector<x_mesh_lists> meshes;
     if (!detail::is_text_x_file(text, &why)) return fail(file_path, why, gfx::E_FAIL, out);
 
+    // The file's own lists first: Assimp 5.2 believes the counts it reads (a damaged one
+    // makes it allocate without bound) and the material lists (one that holds fewer
+    // materials than it counts makes it read through a null pointer), so only files whose
+    // lists hold what they say reach it.
+    if (!detail::read_x_mesh_lists(text, &meshes, &why)) return fail(file_path, why, gfx::E_FAIL, out);
+    if (meshes.empty()) return fail(file_path, "the file holds no mesh", gfx::E_FAIL, out);
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFileFromMemory(text.data(), text.size(), aiProcess_ConvertToLeftHanded, "x");
     if (!scene) return fail(file_path, std::string("Assimp: ") + importer.GetErrorString(), gfx::E_FAIL, out);
-    if (!detail::read_x_mesh_lists(text, &meshes, &why)) return fail(file_path, why, gfx::E_FAIL, out);
-    if (meshes.empty()) return fail(file_path, "the file holds no mesh", gfx::E_FAIL, out);
 
     std::vector<bool> claimed(scene->mNumMeshes, false);
     gathered g;
