@@ -131,6 +131,11 @@ TEST(PlayerShowsText, AHostileScriptIsStoppedWithALineAndThePlayerGoesOn) {
         {"halting past the guard", ":- dvquery_kit:retractall(busy), halt(7).\n", "refused"},
         {"a shell command", ":- shell('touch /tmp/tavo-hostile-shell').\n", "refused shell"},
         {"raising its stack limit", ":- set_prolog_flag(stack_limit, 5000000000).\n", "refused"},
+        {"hoarding memory",
+         "double(0, A, A) :- !.\n"
+         "double(N, A0, A) :- atom_concat(A0, A0, A1), N1 is N - 1, double(N1, A1, A).\n"
+         ":- double(20, x, Big), forall(between(1, 100000, N), (atom_concat(Big, N, A), assertz(keep(A)))).\n",
+         "memory limit"},
     };
     for (const hostile_case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -7,6 +7,7 @@
 #include <SWI-Stream.h>
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -106,6 +107,19 @@ foreign_t open_output(term_t stream) {
 
 foreign_t output_spent() { return budget().spent ? TRUE : FALSE; }
 
+// The process's resident memory in bytes. Prolog's own heap figure needs a malloc that
+// reports it (the engine embedded here reports 0), so atoms, clauses and buffers a script
+// piles up are seen the way the machine sees them.
+foreign_t resident_bytes(term_t bytes) {
+    std::FILE* statm = std::fopen("/proc/self/statm", "re");
+    if (statm == nullptr) return FALSE;
+    long long total = 0, resident = 0;
+    const bool read = std::fscanf(statm, "%lld %lld", &total, &resident) == 2;
+    std::fclose(statm);
+    if (!read) return FALSE;
+    return PL_unify_int64(bytes, static_cast<std::int64_t>(resident) * ::sysconf(_SC_PAGESIZE));
+}
+
 // Prolog threads by their Prolog id, for dvquery_alert.
 struct thread_table {
     std::mutex lock;
@@ -160,6 +174,7 @@ void register_kit_foreign() {
     PL_register_foreign_in_module(module, "dvquery_open_output", 1, reinterpret_cast<void*>(&open_output), 0);
     PL_register_foreign_in_module(module, "dvquery_output_spent", 0, reinterpret_cast<void*>(&output_spent), 0);
     PL_register_foreign_in_module(module, "dvquery_alert", 1, reinterpret_cast<void*>(&alert), 0);
+    PL_register_foreign_in_module(module, "dvquery_resident_bytes", 1, reinterpret_cast<void*>(&resident_bytes), 0);
 }
 
 void begin_output_budget(std::int64_t bytes) { budget() = output_budget{bytes, false, false}; }

@@ -41,8 +41,8 @@
 :- use_module(library(apply), [exclude/3]).
 
 % Foreign predicates the host defines in this module before loading it (kit_foreign.h):
-% dvquery_say/1, dvquery_read_file/2, dvquery_open_output/1, dvquery_output_spent/0 and
-% dvquery_alert/1.
+% dvquery_say/1, dvquery_read_file/2, dvquery_open_output/1, dvquery_output_spent/0,
+% dvquery_alert/1 and dvquery_resident_bytes/1.
 
 :- thread_local
     loading/0,          % a script or package is being loaded by this thread
@@ -431,9 +431,10 @@ limit_reached(Watch, Why) :-
     ).
 
 %   The memory a goal can take besides its stacks: atoms, clauses, buffers of streams kept
-%   in memory. The Prolog stacks are bounded by their own limit.
+%   in memory, as the process's resident size shows them. The Prolog stacks are bounded by
+%   their own limit.
 memory_in_use(Thread, Bytes) :-
-    statistics(heapused, Heap),
+    dvquery_resident_bytes(Heap),
     (   catch(thread_statistics(Thread, stack, Stacks), _, fail)
     ->  true
     ;   Stacks = 0

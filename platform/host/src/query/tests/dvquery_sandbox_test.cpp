@@ -95,6 +95,25 @@ TEST(DvquerySandbox, HostileScriptsDoNotLoadAndSayWhyInOneLine) {
     }
 }
 
+// Atoms are made quickly here (each a copy of one 1 MiB atom), so it is the memory limit,
+// not the clock, that ends the script.
+TEST(DvquerySandbox, AScriptThatHoardsMemoryIsStoppedAtTheMemoryLimit) {
+    host::query::script_limits limits = small_limits();
+    limits.load_milliseconds = 60'000;
+    const lowered_limits lowered(limits);
+    const script_dir dir;
+    const std::string path = dir.write("hoard.pl",
+                                       ":- dynamic keep/1.\n"
+                                       "double(0, A, A) :- !.\n"
+                                       "double(N, A0, A) :- atom_concat(A0, A0, A1), N1 is N - 1, double(N1, A1, A).\n"
+                                       ":- double(20, x, Big), forall(between(1, 4000, N), (atom_concat(Big, N, A), assertz(keep(A)))).\n");
+    dvquery query("kit=pl");
+    stderr_lines errors;
+    EXPECT_EQ(query.source(path.c_str()), -1);
+    EXPECT_THAT(errors.lines(), ElementsAre(AllOf(StartsWith("dvquery: cannot load script"), HasSubstr("memory limit"))));
+    expect_a_good_script_still_works(dir);
+}
+
 TEST(DvquerySandbox, HostileGoalsAreRefusedOrStoppedWithOneLine) {
     struct hostile_goal {
         const char* goal;
