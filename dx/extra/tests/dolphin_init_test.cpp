@@ -190,7 +190,7 @@ TEST(DolphinInit, APictureOrMeshThatCannotBeReadEndsItWithMinusOne) {
 // A text .x mesh of `vertices` vertices and one triangle.
 std::string mesh_text(int vertices) {
     std::string text = "xof 0303txt 0032\nMesh big {\n" + std::to_string(vertices) + ";\n";
-    for (int v = 0; v < vertices; ++v) text += std::to_string(v) + ".0;" + std::to_string(v * v % 7) + ".0;0.0;" + (v + 1 < vertices ? ",\n" : ";\n");
+    for (int v = 0; v < vertices; ++v) text += std::to_string(v) + ".0;" + std::to_string(v % 7 * (v % 7) % 7) + ".0;0.0;" + (v + 1 < vertices ? ",\n" : ";\n");
     return text + "1;\n3;0,1,2;;\n}\n";
 }
 

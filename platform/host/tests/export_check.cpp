@@ -297,6 +297,10 @@ std::string demangle(const std::string& mangled) {
 
 verdict classify(const std::string& mangled, const std::set<std::string>& public_names) {
     static const std::set<std::string, std::less<>> linker_names = {"_init", "_fini", "_edata", "_end", "__bss_start"};
+    // AddressSanitizer exports a one-definition-rule indicator beside each exported global; it
+    // is as public as its global.
+    static constexpr std::string_view odr_indicator = "__odr_asan.";
+    if (mangled.starts_with(odr_indicator)) return classify(mangled.substr(odr_indicator.size()), public_names);
     if (!mangled.starts_with("_Z")) return linker_names.contains(mangled) ? verdict::linker : verdict::internal;
     const std::string readable = demangle(mangled);
     if (readable == mangled) return verdict::internal;

@@ -101,6 +101,9 @@ TEST(ExportCheck, SortsSymbolsIntoThePublicApiAndTheRest) {
         {"_ZTVSt23_Sp_counted_ptr_inplaceISt5mutexSaIvELN9__gnu_cxx12_Lock_policyE2EE", verdict::std_instance},
         {"_ZTISt23_Sp_counted_ptr_inplaceIN4host6detail10live_videoESaIvELN9__gnu_cxx12_Lock_policyE2EE", verdict::internal},
         {"_init", verdict::linker},
+        // A sanitizer build's indicators of exported globals, public or not.
+        {"__odr_asan._ZN7dxscene4_keyE", verdict::public_api},
+        {"__odr_asan._ZN4host6detail5stateE", verdict::internal},
         // The host's internals, the static libraries linked into it, C libraries' functions.
         {"_ZN4host6detail4liveEv", verdict::internal},
         {"_ZNK4host6detail10live_video5frameEv", verdict::internal},

@@ -7,6 +7,13 @@
 #include <memory>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Prolog arrives here only through dlopen, so its threads' thread-local blocks are
+// allocated lazily, where GCC 12's leak checker cannot follow them: it crashes reading them
+// at exit. Nothing else in this program has thread-local pointers for it to follow.
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
+#endif
+
 namespace {
 
 struct library_closer {
@@ -14,7 +21,9 @@ struct library_closer {
 };
 
 TEST(DvqueryPlugin, AQueryAnswersInsideALibraryLoadedWithDlopen) {
-    const std::unique_ptr<void, library_closer> plugin(dlopen(PLINK_QUERY_PLUGIN, RTLD_NOW | RTLD_LOCAL));
+    // Kept mapped after the close, as the player keeps its plug-ins: the kit's watchdog
+    // thread lives on to the end of the process with thread-local data of the library.
+    const std::unique_ptr<void, library_closer> plugin(dlopen(PLINK_QUERY_PLUGIN, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
     ASSERT_NE(plugin, nullptr) << dlerror();
     using answers_function = int (*)(char*, int);
     const auto answers = reinterpret_cast<answers_function>(dlsym(plugin.get(), "plugin_answers"));
