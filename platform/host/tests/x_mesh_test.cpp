@@ -185,6 +185,13 @@ TEST_F(XMesh, MissingAndBrokenFilesFailNamingTheFile) {
         {"count.x", "xof 0303txt 0032\nMesh { 4294967295; 0.0;0.0;0.0;; }", gfx::E_FAIL},
         {"materials.x", "xof 0303txt 0032\nMesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3; 0,1,2;; MeshMaterialList { 2; 1; 0;; } }",
          gfx::E_FAIL},
+        // Normals whose faces name a normal that is not there, or differ from the mesh's faces.
+        {"normal_index.x", "xof 0303txt 0032\nMesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3; 0,1,2;; MeshNormals { 1; 0.0;0.0;1.0;; 1; 3; 0,0,99999999;; } }",
+         gfx::E_FAIL},
+        {"normal_faces.x", "xof 0303txt 0032\nMesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3; 0,1,2;; MeshNormals { 1; 0.0;0.0;1.0;; 2; 3; 0,0,0;, 3; 0,0,0;; } }",
+         gfx::E_FAIL},
+        {"normal_corners.x", "xof 0303txt 0032\nMesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3; 0,1,2;; MeshNormals { 1; 0.0;0.0;1.0;; 1; 2; 0,0;; } }",
+         gfx::E_FAIL},
     };
     for (const failure_case& c : cases) {
         SCOPED_TRACE(c.name);

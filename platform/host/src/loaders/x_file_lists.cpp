@@ -185,12 +185,41 @@ private:
                 continue;
             }
             const bool materials = *token == "MeshMaterialList";
-            if (*token == "MeshNormals") mesh.has_normals = true;
+            const bool normals = *token == "MeshNormals";
+            if (normals) mesh.has_normals = true;
             if (!open_block(nullptr)) return false;
-            if (!(materials ? material_list(&mesh, what) : skip_block())) return false;
+            if (!(materials ? material_list(&mesh, what) : normals ? normal_list(mesh, what) : skip_block())) return false;
         }
         meshes_->push_back(std::move(mesh));
         return true;
+    }
+
+    // Assimp takes the normals' faces on trust and reads the normals they name, so a list
+    // whose faces differ from the mesh's or name a normal it does not hold is refused here.
+    bool normal_list(const x_mesh_lists& mesh, const std::string& what) {
+        std::uint32_t count = 0, faces = 0;
+        if (!number(&count, "the normal count")) return false;
+        for (std::uint32_t n = 0; n < count; ++n) {
+            float ignored = 0.0f;
+            for (int axis = 0; axis < 3; ++axis)
+                if (!number(&ignored, "a normal")) return false;
+        }
+        if (!number(&faces, "the count of normal faces")) return false;
+        if (faces != mesh.faces.size())
+            return fail(what + ": " + std::to_string(faces) + " normal faces for " + std::to_string(mesh.faces.size()) + " faces");
+        for (std::uint32_t f = 0; f < faces; ++f) {
+            std::uint32_t corners = 0;
+            if (!number(&corners, "a normal face's corner count")) return false;
+            if (corners != mesh.faces[f].size())
+                return fail(what + ": normal face " + std::to_string(f) + " has " + std::to_string(corners) + " corners, its face " +
+                            std::to_string(mesh.faces[f].size()));
+            for (std::uint32_t c = 0; c < corners; ++c) {
+                std::uint32_t index = 0;
+                if (!number(&index, "a normal face's index")) return false;
+                if (index >= count) return fail(what + ": normal face " + std::to_string(f) + " names normal " + std::to_string(index) + " of " + std::to_string(count));
+            }
+        }
+        return skip_block();
     }
 
     bool material_list(x_mesh_lists* mesh, const std::string& what) {
