@@ -113,7 +113,8 @@ TEST(Install, AMovedInstallRunsItsOwnFiles) {
     const fs::path bin = PLINK_INSTALL_BINDIR, lib = PLINK_INSTALL_LIBDIR;
     const fs::path tavo_data = TAVO_INSTALL_DATA_DIR, plink_data = PLINK_INSTALL_DATA_DIR;
     for (const fs::path& file : {bin / "plink", bin / "plink-texture", bin / "tavo", lib / "libtavo-host.so",
-                                 lib / "libtavo-text.so", lib / "libtavo-menu.so", tavo_data / "scripts/scene.pl",
+                                 lib / "libtavo-text.so", lib / "libtavo-menu.so", fs::path(TAVO_INSTALL_SCRIPT_ENGINE),
+                                 tavo_data / "scripts/scene.pl",
                                  tavo_data / "bin/scene.pl", tavo_data / "media/katrel.jpg", plink_data / "drop.tga",
                                  plink_data / "zentrax2.tga", plink_data / "vp_plink.glsl"})
         EXPECT_TRUE(fs::is_regular_file(first / file)) << file;
@@ -150,7 +151,7 @@ TEST(Install, AMovedBuildTreeRunsItsOwnFiles) {
     const fs::path tree = scratch.root / "tree";
     const auto moved = [&](const fs::path& built) { return tree / built.lexically_relative(build); };
     for (const fs::path& built : {fs::path(TAVO_PLAYER), fs::path(TAVO_HOST_LIBRARY), fs::path(TAVO_TEXT_PLUGIN),
-                                 fs::path(TAVO_MENU_PLUGIN)}) {
+                                 fs::path(TAVO_MENU_PLUGIN), fs::path(TAVO_SCRIPT_ENGINE)}) {
         fs::create_directories(moved(built).parent_path());
         fs::copy_file(built, moved(built));
     }

@@ -5,12 +5,13 @@
 // stay valid as long as the query object lives (callers keep the pointers).
 //
 // Goals are written "X:goal", X the variable whose bindings are the answers; "_:goal" and a
-// goal without a variable name in front are run only for their effect. All queries of the
-// process share one Prolog engine, started on first use from the thread that uses it first
-// (in the host, the rendering thread). Each script gets a module of its own, so scripts do
-// not clobber each other's predicates; a query runs its goals, and loads its packages, in
-// the module of the last script it loaded (the module `user` before that). Queries that load
-// the same script share its module. A query object is used by one thread at a time.
+// goal without a variable name in front are run only for their effect. Each script file gets
+// a Prolog engine of its own, in a jailed process the host starts on first use, so scripts
+// do not clobber each other's predicates, flags or facts; a query runs its goals, and loads
+// its packages, in the module of the last script it loaded (the module `user`, in the engine
+// shared by queries without a script, before that). Queries that load the same script share
+// its module and engine. An engine that dies gives its goal a null answer and one line, and
+// the next goal gets a fresh one. A query object is used by one thread at a time.
 //
 // A script that does not load is not kept in part: the query's goals then answer null
 // without further lines until a script loads. A null argument (a null answer passed on)

@@ -1,4 +1,5 @@
 #include "path_resolver.h"
+#include "script_roots.h"
 
 #include "host/dvquery.h"
 
@@ -25,7 +26,27 @@ installed_resolver& installed() {
     return instance;
 }
 
+struct data_root_setting {
+    std::mutex lock;
+    std::string root;
+};
+
+data_root_setting& data_root_setting_instance() {
+    static data_root_setting instance;
+    return instance;
+}
+
 }  // namespace
+
+void set_data_root_for_scripts(std::string root) {
+    const std::scoped_lock hold(data_root_setting_instance().lock);
+    data_root_setting_instance().root = std::move(root);
+}
+
+std::string data_root_for_scripts() {
+    const std::scoped_lock hold(data_root_setting_instance().lock);
+    return data_root_setting_instance().root;
+}
 
 std::string resolve_path(const std::string& path) {
     dvquery::path_resolver resolver;

@@ -1,57 +1,43 @@
-// The process's one SWI-Prolog engine, behind the "kit=pl" queries.
+// The "kit=pl" queries' SWI-Prolog, each script in a jailed process of its own.
 //
-// The engine starts on the first query that needs it, from the thread that makes that query:
-// in the host that is the rendering thread, where scenes build their queries. It is started
-// with an explicit home (so it finds its boot file inside any host process), without signal
-// handlers, terminal control, user or site init files and add-on packs, and the C locale is
-// given back as it was, so that it changes nothing in the process around it. A call from a
-// thread other than the starting one gets that thread its own Prolog engine for as long as
-// the thread lives. All queries share one database; each script has a module of its own in
-// it, named by the script's absolute path (see prolog_kit.pl).
+// Scripts are NOT trusted content: a data root may come from anywhere, so a script is
+// treated as hostile and may only do what a presentation needs (compute answers, keep facts
+// of its own). Two lines of defence stand between a script and the machine:
 //
-// Every call catches Prolog's exceptions and reports them in the reply; nothing here ever
-// raises, ends the process, or waits for a prompt. Reading user_input gives end of file.
+//   1. The kit (engine/prolog_kit.pl) loads every script with SWI-Prolog's library(sandbox)
+//      and checks of its own: every directive, clause body and query is checked before it
+//      runs, so shell, files, halting, flags, foreign code, other modules' state, attribute
+//      hooks, messages that format goals and the like are refused with one line naming the
+//      goal and the file; and every load and query runs within script_limits.
+//   2. The engine runs in a process of its own (engine/main.cpp, tavo-script-engine), one
+//      per script file, which the kernel holds (engine/jail.h): a seccomp filter, Landlock
+//      where the kernel offers it, and resource limits; the host's watchdog ends it when a
+//      load or query overruns its wall clock. A script that gets past the first line still
+//      cannot run a program, write a file or open a socket.
 //
-// Scripts are NOT trusted content: a data root may come from anywhere, so a script is treated
-// as hostile and may only do what a presentation needs (compute answers, keep facts of its
-// own). The kit (prolog_kit.pl) loads it sandboxed with SWI-Prolog's library(sandbox), every
-// directive, clause body and query checked by safe_goal/1, so shell, files, halting, flags,
-// foreign code, other modules' state and the like are refused with one line naming the goal
-// and the file; and it runs every load and query within script_limits (wall clock through a
-// watchdog thread, inferences, memory growth, printed output, answer size) and a stack limit
-// fixed here. Script files are read only when regular and small (script_file.h).
+// The host reads script and package files itself (script_file.h) and hands the engine their
+// text. An engine is started on the first call for its script and started again, with the
+// script's loads replayed, on the call after it died; a death gives the call an error whose
+// reason names the script and why. Calls from several threads are fine; each engine works
+// on one at a time.
 #pragma once
 
-#include "script_limits.h"
+#include "reply.h"
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
-namespace host::query {
-
-enum class outcome {
-    ok,      // done
-    failed,  // run(): the goal failed
-    error,   // the work raised or could not be done; reason says why
-};
-
-struct reply {
-    outcome result = outcome::error;
-    std::vector<std::string> texts;  // answers(): the answer texts, in order
-    std::string reason;              // for outcome::error: why, as Prolog puts it
-};
-
-namespace prolog {
+namespace host::query::prolog {
 
 // The module a query works in before it has loaded a script.
 inline constexpr const char* start_module = "user";
 
-// Starts the engine on the first call; false when it cannot start (said once, on stderr).
+// Whether the engine's program and Prolog's home are there; false is said once, on stderr.
 bool available();
 
 // Each of these needs available(); without the engine they reply with outcome::error.
-// Loads a script, all or nothing, into a module of its own; texts holds that module's name.
+// Loads a script, all or nothing, into a module (and an engine) of its own; texts holds that
+// module's name. Loading it again starts it afresh in the same engine.
 reply load_script(const std::string& path);
 // Loads a package file into `module`, all or nothing.
 reply load_package(const std::string& module, const std::string& path);
@@ -63,6 +49,4 @@ reply answers(const std::string& module, const std::string& query, std::size_t m
 // Runs the goal of "V:goal" or "goal" once in `module`, for its effect.
 reply run(const std::string& module, const std::string& query);
 
-}  // namespace prolog
-
-}  // namespace host::query
+}  // namespace host::query::prolog

@@ -47,7 +47,10 @@ script_text refusal(std::string why) { return {std::string(), std::move(why)}; }
 script_text read_script_file(const std::string& path, std::size_t most) {
     // Not blocking: opening a FIFO without a writer would otherwise wait for one.
     const file_descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0) return refusal(std::string("cannot open it: ") + std::strerror(errno));
+    if (file.get() < 0) {
+        if (errno == ENOENT) return refusal("no such file");
+        return refusal(std::string("cannot open it: ") + std::strerror(errno));
+    }
     struct stat status{};
     if (::fstat(file.get(), &status) != 0) return refusal(std::string("cannot examine it: ") + std::strerror(errno));
     if (!S_ISREG(status.st_mode)) return refusal("not a regular file (" + std::string(kind_of(status.st_mode)) + ")");

@@ -31,7 +31,29 @@ struct script_limits {
     std::int64_t output_bytes = std::int64_t{64} << 10;
     // The longest answer text handed to the host, in characters; longer ones are cut.
     std::int64_t answer_characters = std::int64_t{64} << 10;
+    // The address space of a script engine's process (the kernel's limit): a builtin that
+    // piles up memory in one call, out of the watchdog's reach, fails there.
+    std::int64_t address_space_bytes = std::int64_t{1} << 30;
 };
+
+// What one load or query works within, as the host hands it to the engine.
+struct call_limits {
+    std::int64_t milliseconds = 0;
+    std::int64_t inferences = 0;
+    std::int64_t memory_growth_bytes = 0;
+    std::int64_t answer_characters = 0;
+    std::int64_t output_bytes = 0;
+};
+
+inline call_limits load_limits(const script_limits& limits) {
+    return {limits.load_milliseconds, limits.load_inferences, limits.memory_growth_bytes,
+            limits.answer_characters, limits.output_bytes};
+}
+
+inline call_limits query_limits(const script_limits& limits) {
+    return {limits.query_milliseconds, limits.inferences, limits.memory_growth_bytes,
+            limits.answer_characters, limits.output_bytes};
+}
 
 // The limits in force: the defaults above, unless a test lowered them.
 script_limits current_limits();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/media_search.h"
+#include "query/script_roots.h"
 
 namespace host {
 
@@ -72,6 +73,7 @@ void set_data_root(std::string root) {
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     const std::scoped_lock hold(setting().lock);
     framework::SetMediaDirectory((fs::path(root) / "media").string() + "/");
+    host::query::set_data_root_for_scripts(root);
     setting().root = std::move(root);
 }
 

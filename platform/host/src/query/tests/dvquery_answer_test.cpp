@@ -3,6 +3,7 @@
 #include "host/dvquery.h"
 #include "query_test_support.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -14,6 +15,8 @@ namespace {
 
 using query_test::script_dir;
 using query_test::stderr_lines;
+using testing::ElementsAre;
+using testing::HasSubstr;
 
 std::vector<std::string> all_results(dvquery& query) {
     std::vector<std::string> texts;
@@ -199,7 +202,7 @@ TEST(DvqueryAnswers, ScriptsDoNotClobberEachOther) {
     EXPECT_TRUE(errors.lines().empty()) << "no redefinition warnings";
 }
 
-TEST(DvqueryAnswers, QueriesShareOneEngine) {
+TEST(DvqueryAnswers, QueriesOfOneScriptShareItsEngineAndNoOther) {
     const script_dir dir;
     const std::string text = dir.write("bin/scene.pl",
                                        ":- dynamic seen/1.\n"
@@ -217,11 +220,14 @@ TEST(DvqueryAnswers, QueriesShareOneEngine) {
         EXPECT_EQ(all_results(second), std::vector<std::string>{"2"}) << "a reload starts afresh";
         EXPECT_STREQ(first.strvalue("X:run(X)"), "2");
     }
-    // What a query without a script (which works in `user`) puts there every query sees;
-    // a query's end leaves the engine running.
+    // What a query without a script (which works in `user`) keeps there is its own: a
+    // script's engine does not see it. A query's end leaves the engines running.
     dvquery third("kit=pl");
     ASSERT_EQ(third.evaluate("_:assertz(shared(everyone))"), 0);
-    EXPECT_STREQ(first.strvalue("X:shared(X)"), "everyone");
+    EXPECT_STREQ(third.strvalue("X:shared(X)"), "everyone");
+    stderr_lines errors;
+    EXPECT_EQ(first.strvalue("X:shared(X)"), nullptr);
+    EXPECT_THAT(errors.lines(), ElementsAre(HasSubstr("Unknown procedure: shared/1")));
     EXPECT_STREQ(first.strvalue("X:run(X)"), "2");
 }
 

@@ -2,17 +2,19 @@
 // dvquery_kit, where scripts cannot call them:
 //
 //   dvquery_say(+Text)            a diagnostic line, within the call's output budget
-//   dvquery_read_file(+Path, -Text)  a script file's text, read by read_script_file, or
-//                                 dvq_error(Why) when the file is refused
-//   dvquery_open_output(-Stream)  a stream to standard output, within the output budget
+//   dvquery_open_output(-Stream)  a stream to the host's standard output, within the budget
 //   dvquery_output_spent          true when the call ran out of its output budget
 //   dvquery_alert(+ThreadId)      wakes the Prolog thread from a blocking system call
 //                                 (sleep/1), so that a signal sent to it is seen at once
+//   dvquery_resident_bytes(-Bytes)  the engine's resident memory
 #pragma once
 
 #include <cstdint>
 
 namespace host::query {
+
+// Opens what dvquery_resident_bytes reads; before the jail closes the file system.
+void open_memory_figure();
 
 // Registers the predicates above; before the kit module is loaded.
 void register_kit_foreign();

@@ -1,11 +1,11 @@
 #include "kit_foreign.h"
 
-#include "diagnostic.h"
-#include "script_file.h"
+#include "channel.h"
 
 #include <SWI-Prolog.h>
 #include <SWI-Stream.h>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -53,40 +53,22 @@ foreign_t say(term_t text) {
     const auto line = text_of(text);
     if (!line) return TRUE;
     if (take_from_budget(line->size() + 1)) {
-        diagnose(*line);
+        engine::say(*line);
     } else if (!budget().said_dropped) {
         budget().said_dropped = true;
-        diagnose("a script printed more than its output limit; its further lines are dropped");
+        engine::say("a script printed more than its output limit; its further lines are dropped");
     }
     return TRUE;
 }
 
-foreign_t raise_refusal(const std::string& why) {
-    const term_t ball = PL_new_term_ref();
-    const term_t reason = PL_new_term_ref();
-    if (!PL_put_chars(reason, PL_STRING | REP_UTF8, why.size(), why.data()) ||
-        !PL_cons_functor(ball, PL_new_functor(PL_new_atom("dvq_error"), 1), reason))
-        return FALSE;
-    return PL_raise_exception(ball);
-}
-
-foreign_t read_file(term_t path, term_t text) {
-    const auto name = text_of(path);
-    if (!name) return PL_type_error("text", path);
-    const script_text file = read_script_file(*name);
-    if (!file.refused.empty()) return raise_refusal(file.refused);
-    return PL_unify_chars(text, PL_STRING | REP_UTF8, file.text.size(), file.text.data());
-}
-
-// Output of a script goes to the host's standard output while the budget lasts; a write
-// beyond it fails, which Prolog turns into an I/O error that ends the goal.
+// Output of a script goes to the host (for its standard output) while the budget lasts; a
+// write beyond it fails, which Prolog turns into an I/O error that ends the goal.
 ssize_t write_within_budget(void*, char* bytes, size_t size) {
     if (!take_from_budget(size)) {
         errno = ENOSPC;
         return -1;
     }
-    std::fwrite(bytes, 1, size, stdout);
-    std::fflush(stdout);
+    engine::print(std::string_view(bytes, size));
     return static_cast<ssize_t>(size);
 }
 
@@ -109,14 +91,20 @@ foreign_t output_spent() { return budget().spent ? TRUE : FALSE; }
 
 // The process's resident memory in bytes. Prolog's own heap figure needs a malloc that
 // reports it (the engine embedded here reports 0), so atoms, clauses and buffers a script
-// piles up are seen the way the machine sees them.
+// piles up are seen the way the machine sees them. /proc/self/statm is opened before the
+// jail closes the file system, and read again from the start each time.
+int statm_descriptor() {
+    static const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    return fd;
+}
+
 foreign_t resident_bytes(term_t bytes) {
-    std::FILE* statm = std::fopen("/proc/self/statm", "re");
-    if (statm == nullptr) return FALSE;
+    char text[128];
+    const ssize_t got = ::pread(statm_descriptor(), text, sizeof text - 1, 0);
+    if (got <= 0) return FALSE;
+    text[got] = '\0';
     long long total = 0, resident = 0;
-    const bool read = std::fscanf(statm, "%lld %lld", &total, &resident) == 2;
-    std::fclose(statm);
-    if (!read) return FALSE;
+    if (std::sscanf(text, "%lld %lld", &total, &resident) != 2) return FALSE;
     return PL_unify_int64(bytes, static_cast<std::int64_t>(resident) * ::sysconf(_SC_PAGESIZE));
 }
 
@@ -166,11 +154,12 @@ foreign_t alert(term_t thread) {
 
 }  // namespace
 
+void open_memory_figure() { statm_descriptor(); }
+
 void register_kit_foreign() {
     alert_handler_installed();
     const char* module = "dvquery_kit";
     PL_register_foreign_in_module(module, "dvquery_say", 1, reinterpret_cast<void*>(&say), 0);
-    PL_register_foreign_in_module(module, "dvquery_read_file", 2, reinterpret_cast<void*>(&read_file), 0);
     PL_register_foreign_in_module(module, "dvquery_open_output", 1, reinterpret_cast<void*>(&open_output), 0);
     PL_register_foreign_in_module(module, "dvquery_output_spent", 0, reinterpret_cast<void*>(&output_spent), 0);
     PL_register_foreign_in_module(module, "dvquery_alert", 1, reinterpret_cast<void*>(&alert), 0);

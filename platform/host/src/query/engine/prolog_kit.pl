@@ -28,8 +28,8 @@
     budget kept by the host (kit_foreign.cpp).
 */
 :- module(dvquery_kit,
-          [ dvq_load_script/5,   % +Limits, +File, -[Module], -Outcome, -Reason
-            dvq_load_package/6,  % +Limits, +Module, +File, -[], -Outcome, -Reason
+          [ dvq_load_script/6,   % +Limits, +File, +Text, -[Module], -Outcome, -Reason
+            dvq_load_package/7,  % +Limits, +Module, +File, +Text, -[], -Outcome, -Reason
             dvq_load_library/6,  % +Limits, +Module, +Name, -[], -Outcome, -Reason
             dvq_answers/7,       % +Limits, +Module, +Query, +Max, -Texts, -Outcome, -Reason
             dvq_run/6            % +Limits, +Module, +Query, -[], -Outcome, -Reason
@@ -40,9 +40,9 @@
 :- use_module(library(lists), [member/2, last/2, append/3]).
 :- use_module(library(apply), [exclude/3]).
 
-% Foreign predicates the host defines in this module before loading it (kit_foreign.h):
-% dvquery_say/1, dvquery_read_file/2, dvquery_open_output/1, dvquery_output_spent/0,
-% dvquery_alert/1 and dvquery_resident_bytes/1.
+% Foreign predicates the engine defines in this module before loading it (kit_foreign.h):
+% dvquery_say/1, dvquery_open_output/1, dvquery_output_spent/0, dvquery_alert/1 and
+% dvquery_resident_bytes/1.
 
 :- thread_local
     loading/0,          % a script or package is being loaded by this thread
@@ -56,19 +56,18 @@
     watchdog_queue/1,   % the watchdog thread's queue, once it runs
     active_watch/1.     % watch(ThreadId, N): a load or query under the watchdog
 
-%!  dvq_load_script(+Limits, +File, -Texts, -Outcome, -Reason) is det.
+%!  dvq_load_script(+Limits, +File, +Text, -Texts, -Outcome, -Reason) is det.
 %
-%   Loads a script into its own module, all or nothing: when the load raises or prints an
-%   error (a syntax error, a directive that raises or is refused), whatever part of the
-%   file got in is unloaded again, so no half-read script stays behind. Loading a script
-%   again starts it afresh: the facts its goals asserted are dropped first. Texts is
-%   [Module].
-dvq_load_script(Limits, File, Texts, Outcome, Reason) :-
-    guarded(load_script(Limits, File, Texts), Outcome, Reason).
+%   Loads a script, the Text of the absolute path File (the host read it), into its own
+%   module, all or nothing: when the load raises or prints an error (a syntax error, a
+%   directive that raises or is refused), whatever part of the file got in is unloaded
+%   again, so no half-read script stays behind. Loading a script again starts it afresh:
+%   the facts its goals asserted are dropped first. Texts is [Module].
+dvq_load_script(Limits, File, Text, Texts, Outcome, Reason) :-
+    guarded(load_script(Limits, File, Text, Texts), Outcome, Reason).
 
-load_script(Limits, File, [Module], ok, "") :-
-    script_file(File, Path),
-    dvquery_read_file(Path, Text),
+load_script(Limits, File, Text, [Module], ok, "") :-
+    atom_string(Path, File),
     atom_string(Path, Module),
     forget_asserted(Path),
     load_all_or_nothing(Limits, Path, Path, Text).
@@ -80,31 +79,17 @@ forget_asserted(Module) :-
            ),
            retractall(Module:Head)).
 
-%!  dvq_load_package(+Limits, +Module, +File, -Texts, -Outcome, -Reason) is det.
+%!  dvq_load_package(+Limits, +Module, +File, +Text, -Texts, -Outcome, -Reason) is det.
 %
-%   Loads a package file into Module, all or nothing, under the same rules as a script.
-dvq_load_package(Limits, Module, File, [], Outcome, Reason) :-
-    guarded(load_package(Limits, Module, File), Outcome, Reason).
+%   Loads a package file, the Text of File, into Module, all or nothing, under the same
+%   rules as a script.
+dvq_load_package(Limits, Module, File, Text, [], Outcome, Reason) :-
+    guarded(load_package(Limits, Module, File, Text), Outcome, Reason).
 
-load_package(Limits, ModuleText, File, ok, "") :-
+load_package(Limits, ModuleText, File, Text, ok, "") :-
     atom_string(Module, ModuleText),
-    script_file(File, Path),
-    dvquery_read_file(Path, Text),
+    atom_string(Path, File),
     load_all_or_nothing(Limits, Module, Path, Text).
-
-%   The file a script path names: as Prolog finds a source file (".pl" may be left out);
-%   else anything at that path, which dvquery_read_file/2 then refuses with the reason.
-script_file(File, Path) :-
-    (   absolute_file_name(File, Path,
-                           [ file_type(prolog), access(read), file_errors(fail) ])
-    ->  true
-    ;   absolute_file_name(File, Path, [file_errors(fail)]),
-        (   exists_directory(Path)
-        ;   access_file(Path, exist)
-        )
-    ->  true
-    ;   throw(dvq_error("no such file, or not readable"))
-    ).
 
 load_all_or_nothing(Limits, Module, Path, Text) :-
     loading_messages(limited(Limits, load_text(Module, Path, Text)), Errors),
@@ -170,9 +155,68 @@ foreign_call(Module, Other:Goal) :-
     \+ predicate_property(Other:Goal, exported).
 foreign_call(Module, @(_, Other)) :-
     Other \== Module.
-%   library(sandbox) allows sleep/1, but a presentation has no need to wait, and the engine
-%   runs without the signal handling that would wake it at the time limit.
+%   library(sandbox) allows sleep/1, but a presentation has no need to wait.
 foreign_call(_, sleep(_)).
+%   Attributes whose hooks run goals nobody checked: put_attr(V, freeze, Goal) runs Goal
+%   when V is bound. freeze/2, dif/2 and when/2 stay, their goals checked like any call.
+foreign_call(_, put_attr(_, _, _)).
+foreign_call(_, put_attrs(_, _)).
+%   The stacks' size is the host's to set, lower as well as higher.
+foreign_call(_, set_prolog_flag(stack_limit, _)).
+%   Messages are formatted outside the sandbox's view, and ~@ in one runs a goal: a message
+%   a script prints or formats must be known whole when the call is checked, and free of
+%   the directives that call goals (unsafe_message/1).
+foreign_call(_, Goal) :-
+    message_goal(Goal, Message),
+    \+ ( ground(Message), \+ unsafe_message(Message) ).
+
+message_goal(print_message(_, Message), Message).
+message_goal(message_to_string(Message, _), Message).
+message_goal(message_to_codes(Message, _, _), Message).
+message_goal(print_message_lines(_, _, Lines), Lines).
+
+%!  unsafe_message(@Term) is semidet.
+%
+%   True when Term holds text with a format directive that calls a goal or a hook (~@, ~p,
+%   ~W), anywhere inside it, or is too odd to look through (cyclic, or too deep for the
+%   stacks). Messages made of such terms are never formatted.
+unsafe_message(Term) :-
+    (   cyclic_term(Term)
+    ->  true
+    ;   catch(holds_formatting(Term), _, true)
+    ),
+    !.
+
+holds_formatting(Term) :-
+    var(Term),
+    !,
+    fail.
+holds_formatting(Term) :-
+    (   atom(Term)
+    ;   string(Term)
+    ),
+    !,
+    formatting_text(Term).
+holds_formatting(Term) :-
+    is_list(Term),
+    !,
+    (   Term = [_|_],
+        catch(text_to_string(Term, Text), _, fail)
+    ->  formatting_text(Text)
+    ;   member(Element, Term),
+        holds_formatting(Element)
+    ).
+holds_formatting(Term) :-
+    compound(Term),
+    compound_name_arguments(Term, _, Arguments),
+    member(Argument, Arguments),
+    holds_formatting(Argument),
+    !.
+
+formatting_text(Text) :-
+    member(Directive, ["~@", "~p", "~W"]),
+    sub_string(Text, _, _, _, Directive),
+    !.
 
 %   What library(sandbox) lets a file do that the kit refuses: naming a module that
 %   exists already (its clauses would go into `prolog` or `user`, say), including other
@@ -209,9 +253,34 @@ refused_directive(module(Name, _), File) :-
 refused_directive(module(Name, _, _), File) :-
     foreign_module(Name, File).
 
+%   A module of another file, or a name the system has a use for: a library's module, a
+%   system module ('$...') or one that library(sandbox) trusts by name. Any of these, named
+%   by a script before the real one is loaded, would pass its clauses off as trusted code.
 foreign_module(Name, File) :-
-    current_module(Name),
-    \+ module_property(Name, file(File)).
+    (   current_module(Name)
+    ->  \+ module_property(Name, file(File))
+    ;   system_module_name(Name)
+    ).
+
+system_module_name(Name) :-
+    \+ atom(Name),
+    !.
+system_module_name(Name) :-
+    sub_atom(Name, 0, _, _, $),
+    !.
+system_module_name(Name) :-
+    catch('$autoload':library_index(_, Name, _), _, fail),
+    !.
+system_module_name(Name) :-
+    absolute_file_name(library(Name), _, [file_type(prolog), access(read), file_errors(fail)]),
+    !.
+system_module_name(Name) :-
+    member(Declaration, [ safe_primitive(Goal), safe_meta(Goal), safe_meta(Goal, _),
+                          safe_meta(Goal, _, _), safe_meta_predicate(Goal) ]),
+    catch(clause(sandbox:Declaration, _), _, fail),
+    nonvar(Goal),
+    Goal = Name:_,
+    !.
 
 term_head((Head --> _), Plain) :-
     !,
@@ -308,26 +377,14 @@ checked(Module, Goal) :-
     vet_qualified(Module, Goal),
     safe_goal(Module:Goal).
 
-%   A call of a predicate that nobody defined, in a script's module or `user`, raises an
-%   existence error when it runs, as it would without the sandbox: the check lets it pass
-%   instead of refusing the whole goal. (A predicate asserted later has facts only.) The
-%   clause is written module-qualified in the body so that library(sandbox)'s check of
-%   safe_primitive/1 declarations, made for fixed built-ins, leaves it alone.
-sandbox:(safe_primitive(Module:Goal) :- dvquery_kit:unknown_in_script(Module, Goal)).
+%   A call of a predicate that nobody defined is refused when the goal is checked, as
+%   library(sandbox) does: letting it pass would trust whatever a later load (a library
+%   brought in by a directive) defines under that name.
 
 %   Looking up which modules and predicates exist changes nothing; library(sandbox) is
 %   stricter than needed there, and scripts use it to test what is loaded.
 sandbox:(safe_primitive('$syspreds':current_module(_)) :- true).
 sandbox:(safe_primitive(system:current_predicate(_)) :- true).
-
-unknown_in_script(Module, Goal) :-
-    atom(Module),
-    callable(Goal),
-    (   Module == user
-    ->  true
-    ;   is_absolute_file_name(Module)
-    ),
-    \+ predicate_property(Module:Goal, visible).
 
 %!  limited(+Limits, :Goal) is semidet.
 %
@@ -573,12 +630,18 @@ message_line(Message, Line) :-
     !,
     Line = Line0.
 message_line(Message, Line) :-
+    unsafe_message(Message),
+    !,
+    format(string(Line), "refused to show a message that formats goals (~~@, ~~p or ~~W): ~W",
+           [Message, [quoted(true), max_depth(6), portray(false)]]).
+message_line(Message, Line) :-
     message_to_string(Message, Line).
 
 %!  kit_message(+Message, -Line) is semidet.
 %
 %   The kit's own words for its refusals and limits, which name the goal refused and what
-%   it was reached from instead of the sandbox's multi-line listing.
+%   it was reached from instead of the sandbox's multi-line listing. They write terms with
+%   ~w and ~q only, which run nothing, so a refused goal may hold any text.
 kit_message(located(File, LineNo, Message), Line) :-
     message_line(Message, Text),
     (   sub_string(Text, 0, _, _, File)
@@ -680,12 +743,21 @@ user:message_hook(Message, Kind, _Lines) :-
 take_message(Message, Kind) :-
     memberchk(Kind, [error, warning]),
     !,
-    \+ in_hook,
-    setup_call_cleanup(asserta(in_hook), handle_message(Message, Kind), retract(in_hook)).
+    % A message raised while one is handled is dropped: the engine has no terminal to
+    % print it on, and Prolog would format it there.
+    (   in_hook
+    ->  true
+    ;   setup_call_cleanup(asserta(in_hook), handle_message(Message, Kind), retract(in_hook))
+    ).
 take_message(_, _) :-
     % Other kinds (help, informational, ...) that a script prints are dropped: its output
     % goes through its budgeted stream only.
-    busy.
+    busy,
+    !.
+take_message(Message, _) :-
+    % Outside a call nothing of a script's is printed; should something still carry a
+    % directive that calls a goal, it is not formatted either.
+    unsafe_message(Message).
 
 handle_message(Message, error) :-
     loading,
