@@ -1,6 +1,5 @@
-// libFuzzer harness: the .x mesh loader (host::load_x_mesh: Assimp, then our reading of
-// the file's own vertex, face and material lists) on any bytes. A mesh it accepts must
-// name only its own vertices, one attribute per triangle.
+// libFuzzer harness: the .x mesh reader (host::load_x_mesh) on any bytes. A mesh it accepts
+// must name only its own vertices, one attribute per triangle, a material for each.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,5 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (mesh.indices.size() % 3 != 0 || mesh.attributes.size() != mesh.face_count()) std::abort();
     for (const std::uint32_t index : mesh.indices)
         if (index >= mesh.vertex_count()) std::abort();
+    for (const std::uint32_t attribute : mesh.attributes)
+        if (attribute >= mesh.materials.size()) std::abort();
     return 0;
 }

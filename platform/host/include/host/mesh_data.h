@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gfx/types.h"
@@ -23,6 +24,12 @@ struct mesh_vertex {
 };
 static_assert(sizeof(mesh_vertex) == 32, "mesh_vertex must match the 32-byte vertex format");
 
+// The material of one subset, as the file gives it.
+struct mesh_material {
+    gfx::Material material;
+    std::string texture;  // the texture's file name as the file writes it; empty for none
+};
+
 struct TAVO_HOST_API mesh_data {
     static constexpr gfx::DWORD fvf = gfx::FVF_XYZ | gfx::FVF_NORMAL | gfx::FVF_TEX1;
 
@@ -32,6 +39,8 @@ struct TAVO_HOST_API mesh_data {
     std::vector<std::uint32_t> indices;
     // One attribute id (subset) per triangle.
     std::vector<std::uint32_t> attributes;
+    // One per attribute id, where the loader knows them (.x files); empty otherwise.
+    std::vector<mesh_material> materials;
 
     std::size_t vertex_count() const { return vertices.size(); }
     std::size_t face_count() const { return indices.size() / 3; }
@@ -42,6 +51,7 @@ struct TAVO_HOST_API mesh_data {
         vertices.clear();
         indices.clear();
         attributes.clear();
+        materials.clear();
     }
 };
 

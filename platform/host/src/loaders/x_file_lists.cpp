@@ -2,13 +2,35 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace host::detail {
 
 namespace {
 
 constexpr std::size_t header_size = 16;  // "xof 0303txt 0032"
+
+// Bytes from the file as they may be shown in a message: control and non-ASCII bytes
+// escaped, and no more than 40 of them.
+std::string printable(std::string_view bytes) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string shown;
+    for (const char c : bytes.substr(0, 40)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && c != '\\') {
+            shown += c;
+        } else {
+            shown += "\\x";
+            shown += hex[byte >> 4];
+            shown += hex[byte & 15];
+        }
+    }
+    if (bytes.size() > 40) shown += "...";
+    return shown;
+}
 
 // The tokens of the text format: braces, and words (names, numbers, quoted strings).
 // Commas and semicolons only separate, and GUIDs and comments are skipped.
@@ -34,6 +56,9 @@ public:
         while (at_ < text_.size() && !separates(text_[at_])) ++at_;
         return text_.substr(start, at_ - start);
     }
+
+    // Bytes not read yet.
+    std::size_t left() const { return at_ < text_.size() ? text_.size() - at_ : 0; }
 
 private:
     static bool separates(char c) {
@@ -61,12 +86,23 @@ private:
     std::size_t at_;
 };
 
+// The least text one entry of a list can take ("0;" for a number, "0;0;0;," for a vector):
+// a count the rest of the file cannot hold is refused before anything is made for it.
+constexpr std::size_t bytes_per_number = 2;
+
+x_material default_material() {
+    x_material m;
+    m.material.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    return m;
+}
+
 class x_reader {
 public:
-    x_reader(std::string_view text, std::vector<x_mesh_lists>* meshes, std::string* why) : tokens_(text), meshes_(meshes), why_(why) {}
+    x_reader(std::string_view text, std::vector<x_mesh_lists>* meshes, std::string* why)
+        : tokens_(text), meshes_(meshes), why_(why) {}
 
     // Data objects up to the end of the text (`inside` false) or of the enclosing object.
-    bool objects(bool inside, gfx::Matrix* frame) {
+    bool objects(bool inside, gfx::Matrix* frame, int depth) {
         for (;;) {
             const auto token = tokens_.next();
             if (!token) return !inside || fail("the file ends inside an object");
@@ -82,14 +118,20 @@ public:
             std::string name;
             if (!open_block(&name)) return false;
             bool ok = true;
-            if (*token == "Frame")
-                ok = frame_body();
-            else if (*token == "FrameTransformMatrix")
+            if (*token == "Frame") {
+                if (depth >= max_frame_depth) return fail("frames nest deeper than " + std::to_string(max_frame_depth));
+                ok = frame_body(depth + 1);
+            } else if (*token == "FrameTransformMatrix") {
                 ok = matrix_body(frame);
-            else if (*token == "Mesh")
+            } else if (*token == "Mesh") {
                 ok = mesh_body(std::move(name));
-            else
+            } else if (*token == "Material") {
+                x_material material;
+                ok = material_body(&material);
+                if (ok && !name.empty()) named_materials_.emplace_back(std::move(name), std::move(material));
+            } else {
                 ok = skip_block();
+            }
             if (!ok) return false;
         }
     }
@@ -129,14 +171,29 @@ private:
         const char* last = first + token->size();
         if (first != last && *first == '+') ++first;
         const auto [end, error] = std::from_chars(first, last, *value);
-        if (error != std::errc() || end != last) return fail(std::string("expected ") + what + ", found '" + std::string(*token) + "'");
+        if (error != std::errc() || end != last) return fail(std::string("expected ") + what + ", found '" + printable(*token) + "'");
+        if constexpr (std::is_floating_point_v<T>) {
+            if (!std::isfinite(*value)) return fail(std::string("expected ") + what + ", found '" + printable(*token) + "'");
+        }
         return true;
     }
 
-    bool frame_body() {
+    // A count of entries of `numbers` numbers each, checked against what is left of the file.
+    bool count(std::uint32_t* value, const char* what, std::size_t numbers, const std::string& where) {
+        if (!number(value, what)) return false;
+        if (static_cast<std::uint64_t>(*value) * numbers * bytes_per_number > tokens_.left())
+            return fail(where + ": " + what + " " + std::to_string(*value) + " is more than the rest of the file holds");
+        return true;
+    }
+
+    bool vector3(gfx::Vec3* v, const char* what) {
+        return number(&v->x, what) && number(&v->y, what) && number(&v->z, what);
+    }
+
+    bool frame_body(int depth) {
         const std::size_t first_mesh = meshes_->size();
         gfx::Matrix local(1.0f);
-        if (!objects(true, &local)) return false;
+        if (!objects(true, &local, depth)) return false;
         // Row vectors: the inner frames' transforms come first, this frame's after them.
         for (std::size_t m = first_mesh; m < meshes_->size(); ++m) (*meshes_)[m].transform = gfx::MatrixMultiply((*meshes_)[m].transform, local);
         return true;
@@ -150,32 +207,44 @@ private:
         return skip_block();
     }
 
-    bool mesh_body(std::string name) {
-        x_mesh_lists mesh;
-        mesh.name = std::move(name);
-        const std::string what = mesh.name.empty() ? "a mesh" : "the mesh " + mesh.name;
-        // The lists grow as their entries are read, never to the counts up front: a damaged
-        // count in a short file ends at the file's end, not in a huge allocation.
-        std::uint32_t vertices = 0, faces = 0;
-        if (!number(&vertices, "the vertex count")) return false;
-        for (std::uint32_t v = 0; v < vertices; ++v) {
-            gfx::Vec3 p;
-            if (!number(&p.x, "a vertex") || !number(&p.y, "a vertex") || !number(&p.z, "a vertex")) return false;
-            mesh.positions.push_back(p);
-        }
-        if (!number(&faces, "the face count")) return false;
-        for (std::uint32_t f = 0; f < faces; ++f) {
+    // A face list: a count, then per face its corner count and indices below `limit`.
+    bool face_list(std::vector<std::vector<std::uint32_t>>* faces, std::uint32_t limit, const std::string& what,
+                   const char* kind, const std::vector<std::vector<std::uint32_t>>* shape) {
+        std::uint32_t total = 0;
+        const std::string count_name = std::string("the ") + kind + " count";
+        if (!count(&total, count_name.c_str(), 4, what)) return false;
+        if (shape && total != shape->size())
+            return fail(what + ": " + std::to_string(total) + " " + kind + "s for " + std::to_string(shape->size()) + " faces");
+        for (std::uint32_t f = 0; f < total; ++f) {
             std::uint32_t corners = 0;
-            if (!number(&corners, "a face's corner count")) return false;
-            if (corners < 3) return fail(what + ": face " + std::to_string(f) + " has fewer than 3 corners");
-            std::vector<std::uint32_t>& face = mesh.faces.emplace_back();
+            if (!count(&corners, "a face's corner count", 1, what)) return false;
+            if (corners < 3) return fail(what + ": " + kind + " " + std::to_string(f) + " has fewer than 3 corners");
+            if (shape && corners != (*shape)[f].size())
+                return fail(what + ": " + kind + " " + std::to_string(f) + " has " + std::to_string(corners) + " corners, its face " +
+                            std::to_string((*shape)[f].size()));
+            std::vector<std::uint32_t>& face = faces->emplace_back();
             for (std::uint32_t c = 0; c < corners; ++c) {
                 std::uint32_t index = 0;
-                if (!number(&index, "a face's vertex index")) return false;
-                if (index >= vertices) return fail(what + ": face " + std::to_string(f) + " names vertex " + std::to_string(index) + " of " + std::to_string(vertices));
+                if (!number(&index, "an index of a face")) return false;
+                if (index >= limit)
+                    return fail(what + ": " + kind + " " + std::to_string(f) + " names " + (shape ? "normal " : "vertex ") +
+                                std::to_string(index) + " of " + std::to_string(limit));
                 face.push_back(index);
             }
         }
+        return true;
+    }
+
+    bool mesh_body(std::string name) {
+        x_mesh_lists mesh;
+        mesh.name = std::move(name);
+        const std::string what = mesh.name.empty() ? "a mesh" : "the mesh " + printable(mesh.name);
+        std::uint32_t vertices = 0;
+        if (!count(&vertices, "the vertex count", 3, what)) return false;
+        for (std::uint32_t v = 0; v < vertices; ++v) {
+            if (!vector3(&mesh.positions.emplace_back(), "a vertex")) return false;
+        }
+        if (!face_list(&mesh.faces, vertices, what, "face", nullptr)) return false;
         for (;;) {
             const auto token = tokens_.next();
             if (!token) return fail(what + " is not closed");
@@ -184,79 +253,168 @@ private:
                 if (!skip_block()) return false;
                 continue;
             }
-            const bool materials = *token == "MeshMaterialList";
-            const bool normals = *token == "MeshNormals";
-            if (normals) mesh.has_normals = true;
+            const std::string_view type = *token;
             if (!open_block(nullptr)) return false;
-            if (!(materials ? material_list(&mesh, what) : normals ? normal_list(mesh, what) : skip_block())) return false;
+            bool ok = true;
+            if (type == "MeshMaterialList")
+                ok = material_list(&mesh, what);
+            else if (type == "MeshNormals")
+                ok = normal_list(&mesh, what);
+            else if (type == "MeshTextureCoords")
+                ok = texture_coords(&mesh, what);
+            else if (type == "MeshVertexColors")
+                ok = vertex_colors(mesh, what);
+            else
+                ok = skip_block();
+            if (!ok) return false;
         }
         meshes_->push_back(std::move(mesh));
         return true;
     }
 
-    // Assimp takes the normals' faces on trust and reads the normals they name, so a list
-    // whose faces differ from the mesh's or name a normal it does not hold is refused here.
-    bool normal_list(const x_mesh_lists& mesh, const std::string& what) {
-        std::uint32_t count = 0, faces = 0;
-        if (!number(&count, "the normal count")) return false;
-        for (std::uint32_t n = 0; n < count; ++n) {
-            float ignored = 0.0f;
-            for (int axis = 0; axis < 3; ++axis)
-                if (!number(&ignored, "a normal")) return false;
+    bool normal_list(x_mesh_lists* mesh, const std::string& what) {
+        std::uint32_t total = 0;
+        if (!count(&total, "the normal count", 3, what)) return false;
+        std::vector<gfx::Vec3> normals;
+        for (std::uint32_t n = 0; n < total; ++n) {
+            if (!vector3(&normals.emplace_back(), "a normal")) return false;
         }
-        if (!number(&faces, "the count of normal faces")) return false;
-        if (faces != mesh.faces.size())
-            return fail(what + ": " + std::to_string(faces) + " normal faces for " + std::to_string(mesh.faces.size()) + " faces");
-        for (std::uint32_t f = 0; f < faces; ++f) {
-            std::uint32_t corners = 0;
-            if (!number(&corners, "a normal face's corner count")) return false;
-            if (corners != mesh.faces[f].size())
-                return fail(what + ": normal face " + std::to_string(f) + " has " + std::to_string(corners) + " corners, its face " +
-                            std::to_string(mesh.faces[f].size()));
-            for (std::uint32_t c = 0; c < corners; ++c) {
-                std::uint32_t index = 0;
-                if (!number(&index, "a normal face's index")) return false;
-                if (index >= count) return fail(what + ": normal face " + std::to_string(f) + " names normal " + std::to_string(index) + " of " + std::to_string(count));
-            }
+        std::vector<std::vector<std::uint32_t>> faces;
+        if (!face_list(&faces, total, what, "normal face", &mesh->faces)) return false;
+        mesh->normals = std::move(normals);
+        mesh->normal_faces = std::move(faces);
+        mesh->has_normals = true;
+        return skip_block();
+    }
+
+    bool texture_coords(x_mesh_lists* mesh, const std::string& what) {
+        std::uint32_t total = 0;
+        if (!count(&total, "the texture coordinate count", 2, what)) return false;
+        if (total != mesh->positions.size())
+            return fail(what + ": " + std::to_string(total) + " texture coordinates for " +
+                        std::to_string(mesh->positions.size()) + " vertices");
+        std::vector<gfx::Vec2> coords;
+        for (std::uint32_t i = 0; i < total; ++i) {
+            gfx::Vec2& uv = coords.emplace_back();
+            if (!number(&uv.x, "a texture coordinate") || !number(&uv.y, "a texture coordinate")) return false;
+        }
+        mesh->texture_coords = std::move(coords);
+        return skip_block();
+    }
+
+    // Checked for what it names; the device's vertices carry no colour.
+    bool vertex_colors(const x_mesh_lists& mesh, const std::string& what) {
+        std::uint32_t total = 0;
+        if (!count(&total, "the vertex colour count", 5, what)) return false;
+        for (std::uint32_t i = 0; i < total; ++i) {
+            std::uint32_t index = 0;
+            if (!number(&index, "a coloured vertex's index")) return false;
+            if (index >= mesh.positions.size())
+                return fail(what + ": a vertex colour names vertex " + std::to_string(index) + " of " +
+                            std::to_string(mesh.positions.size()));
+            gfx::Vec4 colour;
+            for (int c = 0; c < 4; ++c)
+                if (!number(&colour[c], "a vertex colour")) return false;
         }
         return skip_block();
     }
 
+    // A Material's body after its '{': face colour, power, specular and emissive colours,
+    // then its children up to the '}' (TextureFilename is kept, anything else skipped).
+    bool material_body(x_material* out) {
+        x_material m;
+        gfx::Vec4 diffuse;
+        gfx::Vec3 specular, emissive;
+        for (int c = 0; c < 4; ++c)
+            if (!number(&diffuse[c], "a material's face colour")) return false;
+        if (!number(&m.material.Power, "a material's power") || !vector3(&specular, "a material's specular colour") ||
+            !vector3(&emissive, "a material's emissive colour"))
+            return false;
+        m.material.Diffuse = {diffuse.r, diffuse.g, diffuse.b, diffuse.a};
+        m.material.Specular = {specular.r, specular.g, specular.b, 1.0f};
+        m.material.Emissive = {emissive.r, emissive.g, emissive.b, 1.0f};
+        for (;;) {
+            const auto token = tokens_.next();
+            if (!token) return fail("a material is not closed");
+            if (*token == "}") break;
+            if (*token == "{") {
+                if (!skip_block()) return false;
+                continue;
+            }
+            const bool texture = *token == "TextureFilename" || *token == "TextureFileName";
+            if (!open_block(nullptr)) return false;
+            if (texture) {
+                const auto file = tokens_.next();
+                if (!file || *file == "}") return fail("a texture file name is missing");
+                if (m.texture.empty()) m.texture = unquoted(*file);
+            }
+            if (!skip_block()) return false;
+        }
+        *out = std::move(m);
+        return true;
+    }
+
+    const x_material* named_material(std::string_view name) const {
+        for (auto it = named_materials_.rbegin(); it != named_materials_.rend(); ++it)
+            if (it->first == name) return &it->second;
+        return nullptr;
+    }
+
     bool material_list(x_mesh_lists* mesh, const std::string& what) {
-        std::uint32_t count = 0, indices = 0;
-        if (!number(&count, "the material count") || !number(&indices, "the count of face materials")) return false;
+        std::uint32_t total = 0, indices = 0;
+        if (!number(&total, "the material count") || !count(&indices, "the count of face materials", 1, what)) return false;
         const std::size_t faces = mesh->faces.size();
         if (indices != faces && indices != 1)
             return fail(what + ": " + std::to_string(indices) + " face materials for " + std::to_string(faces) + " faces");
-        std::vector<std::uint32_t> list(indices);
-        for (std::uint32_t& m : list) {
+        std::vector<std::uint32_t> list;
+        for (std::uint32_t i = 0; i < indices; ++i) {
+            std::uint32_t& m = list.emplace_back();
             if (!number(&m, "a face's material")) return false;
-            if (m >= count) return fail(what + ": material " + std::to_string(m) + " of " + std::to_string(count));
+            if (m >= total) return fail(what + ": a face names material " + std::to_string(m) + " of " + std::to_string(total));
         }
         if (indices == 1) list.assign(faces, list.front());  // one material for every face
         // The materials themselves, each a Material object or a reference ("{ name }"), up to
-        // the list's '}'. Assimp takes a list that holds fewer than it counts on trust and
-        // then reads materials that are not there, so such a list is refused here.
-        std::uint32_t held = 0;
+        // the list's '}'; the list must hold as many as it counts.
+        std::vector<x_material> materials;
         for (;;) {
             const auto token = tokens_.next();
             if (!token) return fail(what + ": the material list is not closed");
             if (*token == "}") break;
-            const bool material = *token == "Material" || *token == "{";
-            if (*token != "{" && !open_block(nullptr)) return false;
-            if (!skip_block()) return false;
-            if (material) ++held;
+            if (*token == "{") {
+                const auto name = tokens_.next();
+                if (!name) return fail(what + ": the material list is not closed");
+                if (*name == "}") continue;
+                const x_material* found = named_material(*name);
+                materials.push_back(found ? *found : default_material());
+                if (!skip_block()) return false;
+                continue;
+            }
+            const bool material = *token == "Material";
+            if (!open_block(nullptr)) return false;
+            if (material) {
+                if (!material_body(&materials.emplace_back())) return false;
+            } else if (!skip_block()) {
+                return false;
+            }
         }
-        if (held < count)
-            return fail(what + ": the material list counts " + std::to_string(count) + " materials and holds " + std::to_string(held));
-        mesh->material_count = count;
+        if (materials.size() < total)
+            return fail(what + ": the material list counts " + std::to_string(total) + " materials and holds " +
+                        std::to_string(materials.size()));
+        materials.resize(total);
+        mesh->materials = std::move(materials);
         mesh->face_materials = std::move(list);
         return true;
+    }
+
+    static std::string unquoted(std::string_view token) {
+        if (token.size() >= 2 && token.front() == '"' && token.back() == '"') token = token.substr(1, token.size() - 2);
+        return std::string(token);
     }
 
     x_tokens tokens_;
     std::vector<x_mesh_lists>* meshes_;
     std::string* why_;
+    std::vector<std::pair<std::string, x_material>> named_materials_;
 };
 
 }  // namespace
@@ -276,8 +434,18 @@ bool is_text_x_file(std::string_view text, std::string* why) {
 bool read_x_mesh_lists(std::string_view text, std::vector<x_mesh_lists>* meshes, std::string* why) {
     meshes->clear();
     if (!is_text_x_file(text, why)) return false;
+    // Text holds no control bytes but line ends and tabs: anything else is damage, and names
+    // garbled by it would be read as other objects than the writer meant.
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if ((byte < 0x20 && byte != '\n' && byte != '\r' && byte != '\t') || byte == 0x7f) {
+            *why = "damaged: a control byte (" + printable(text.substr(at, 1)) + ") at byte " + std::to_string(at) +
+                   " of a text .x file";
+            return false;
+        }
+    }
     x_reader reader(text, meshes, why);
-    return reader.objects(false, nullptr);
+    return reader.objects(false, nullptr, 0);
 }
 
 }  // namespace host::detail

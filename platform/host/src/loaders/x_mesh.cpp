@@ -1,96 +1,80 @@
-// .x meshes: Assimp reads the file; the file's own vertex and face lists put its vertices
-// back in the file's order.
-//
-// Assimp 5.2's .x importer hands out one vertex per face corner and one aiMesh per
-// material used, converted to right-handed coordinates. aiProcess_ConvertToLeftHanded
-// undoes the conversion (z, winding, v), and Assimp's aiMeshes keep the file's faces in
-// file order within each material, corners in file order. So the k-th face of the aiMesh
-// of material g is the k-th face of material g in the file, and each of its corners is the
-// file vertex that face names there. Each aiMesh is matched to the file's faces by that
-// rule, checked corner by corner against the file's positions, and its normals and
-// texture coordinates are gathered onto the file's vertices.
+// .x meshes: the file read once by our own reader (x_file_lists), its lists turned into the
+// device's vertices, triangles, subsets and materials.
 #include "host/x_mesh.h"
 
-#include <assimp/Importer.hpp>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
-
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "files/read_file.h"
 #include "x_file_lists.h"
 
 namespace host {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 using detail::x_mesh_lists;
 
-gfx::Vec3 vec(const aiVector3D& v) { return {v.x, v.y, v.z}; }
+// A .x file larger than this is not a mesh a presentation draws.
+constexpr std::size_t max_x_file_bytes = std::size_t{64} << 20;
+
 gfx::Vector3 vector3(const gfx::Vec3& v) { return {v.x, v.y, v.z}; }
-
-bool near(const gfx::Vec3& a, const gfx::Vec3& b) {
-    const float scale = std::max(1.0f, std::max(std::abs(b.x), std::max(std::abs(b.y), std::abs(b.z))));
-    return glm::all(glm::lessThanEqual(glm::abs(a - b), gfx::Vec3(1e-4f * scale)));
-}
-
-// The file's faces of material `group`, in file order.
-std::vector<std::uint32_t> faces_of(const x_mesh_lists& lists, std::uint32_t group) {
-    std::vector<std::uint32_t> faces;
-    for (std::uint32_t f = 0; f < lists.faces.size(); ++f)
-        if ((lists.face_materials.empty() ? 0 : lists.face_materials[f]) == group) faces.push_back(f);
-    return faces;
-}
-
-// Whether Assimp's `part` holds exactly `faces` of the file's mesh, corner by corner.
-bool holds(const aiMesh& part, const x_mesh_lists& lists, const std::vector<std::uint32_t>& faces) {
-    if (part.mNumFaces != faces.size() || !part.mVertices) return false;
-    for (std::size_t k = 0; k < faces.size(); ++k) {
-        const aiFace& face = part.mFaces[k];
-        const std::vector<std::uint32_t>& corners = lists.faces[faces[k]];
-        if (face.mNumIndices != corners.size()) return false;
-        for (std::size_t c = 0; c < corners.size(); ++c)
-            if (face.mIndices[c] >= part.mNumVertices || !near(vec(part.mVertices[face.mIndices[c]]), lists.positions[corners[c]])) return false;
-    }
-    return true;
-}
-
-struct gathered {
-    std::vector<gfx::Vec3> normal_sums;
-    std::vector<bool> has_uv;
-};
-
-// Normals and texture coordinates of Assimp's corners onto the file's vertices (offset by
-// `first` in *out).
-void gather(const aiMesh& part, const x_mesh_lists& lists, const std::vector<std::uint32_t>& faces, std::size_t first, mesh_data* out,
-            gathered* g) {
-    for (std::size_t k = 0; k < faces.size(); ++k) {
-        const aiFace& face = part.mFaces[k];
-        const std::vector<std::uint32_t>& corners = lists.faces[faces[k]];
-        for (std::size_t c = 0; c < corners.size(); ++c) {
-            const unsigned from = face.mIndices[c];
-            const std::size_t to = first + corners[c];
-            if (lists.has_normals && part.mNormals) g->normal_sums[to] += vec(part.mNormals[from]);
-            if (part.mTextureCoords[0] && !g->has_uv[to]) {
-                out->vertices[to].u = part.mTextureCoords[0][from].x;
-                out->vertices[to].v = part.mTextureCoords[0][from].y;
-                g->has_uv[to] = true;
-            }
-        }
-    }
-}
 
 gfx::HRESULT fail(const char* file, const std::string& why, gfx::HRESULT hr, mesh_data* out) {
     out->clear();
     std::fprintf(stderr, "tavo: load_x_mesh: %s: %s\n", file, why.c_str());
     return hr;
+}
+
+// Appends one mesh of the file to *out, its attribute ids from `first_attribute`.
+void append(const x_mesh_lists& lists, std::uint32_t first_attribute, mesh_data* out) {
+    const std::size_t first = out->vertices.size();
+    out->vertices.resize(first + lists.positions.size());
+    std::vector<gfx::Vec3> normal_sums(lists.positions.size(), gfx::Vec3(0.0f));
+    const auto at = [&](std::uint32_t i) { return gfx::Vec3TransformCoord(lists.positions[i], lists.transform); };
+
+    for (std::size_t v = 0; v < lists.positions.size(); ++v) {
+        mesh_vertex& vertex = out->vertices[first + v];
+        vertex.position = vector3(at(static_cast<std::uint32_t>(v)));
+        if (!lists.texture_coords.empty()) {
+            vertex.u = lists.texture_coords[v].x;
+            vertex.v = lists.texture_coords[v].y;
+        }
+    }
+    for (std::size_t f = 0; f < lists.faces.size(); ++f) {
+        const std::vector<std::uint32_t>& corners = lists.faces[f];
+        const std::uint32_t attribute = first_attribute + (lists.face_materials.empty() ? 0 : lists.face_materials[f]);
+        // The file's normal of each corner; where one vertex is given several, their sum.
+        if (lists.has_normals) {
+            for (std::size_t c = 0; c < corners.size(); ++c) normal_sums[corners[c]] += lists.normals[lists.normal_faces[f][c]];
+        }
+        // Polygons as fans, in the file's winding.
+        for (std::size_t c = 1; c + 1 < corners.size(); ++c) {
+            const std::uint32_t triangle[3] = {corners[0], corners[c], corners[c + 1]};
+            for (const std::uint32_t index : triangle) out->indices.push_back(static_cast<std::uint32_t>(first + index));
+            out->attributes.push_back(attribute);
+            if (!lists.has_normals) {  // area-weighted face normals, clockwise fronts
+                const gfx::Vec3 p0 = at(triangle[0]);
+                const gfx::Vec3 n = glm::cross(at(triangle[1]) - p0, at(triangle[2]) - p0);
+                for (const std::uint32_t index : triangle) normal_sums[index] += n;
+            }
+        }
+    }
+    const gfx::Matrix normal_transform = gfx::MatrixTranspose(gfx::MatrixInverse(lists.transform));
+    for (std::size_t v = 0; v < lists.positions.size(); ++v) {
+        gfx::Vec3 n = normal_sums[v];
+        if (lists.has_normals) n = gfx::Vec3TransformNormal(n, normal_transform);
+        const float length = glm::length(n);
+        out->vertices[first + v].normal = vector3(length > 0 ? n / length : gfx::Vec3(0.0f));
+    }
+    // One material per attribute id: the list's, or a white one for a mesh without a list.
+    if (lists.materials.empty()) {
+        mesh_material white;
+        white.material.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+        out->materials.push_back(white);
+    }
+    for (const detail::x_material& m : lists.materials) out->materials.push_back({m.material, m.texture});
 }
 
 }  // namespace
@@ -101,78 +85,17 @@ gfx::HRESULT load_x_mesh(const char* file_path, mesh_data* out) {
         return gfx::ERR_INVALIDCALL;
     }
     out->clear();
-    std::error_code ec;
-    if (!fs::is_regular_file(file_path, ec)) return fail(file_path, "no such file", gfx::E_FILE_NOT_FOUND, out);
-    std::string text;
-    {
-        std::ifstream in(file_path, std::ios::binary | std::ios::ate);
-        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-        if (size >= 0) text.resize(static_cast<std::size_t>(size));
-        if (size < 0 || !in.seekg(0) || !in.read(text.data(), size)) return fail(file_path, "cannot be read", gfx::E_FAIL, out);
-    }
+    const files::read_result file = files::read_data_file(file_path, max_x_file_bytes, "mesh file");
+    if (!file.ok()) return fail(file_path, file.why, file.missing ? gfx::E_FILE_NOT_FOUND : gfx::E_FAIL, out);
 
     std::string why;
     std::vector<x_mesh_lists> meshes;
-    if (!detail::is_text_x_file(text, &why)) return fail(file_path, why, gfx::E_FAIL, out);
-
-    // The file's own lists first: Assimp 5.2 believes the counts it reads (a damaged one
-    // makes it allocate without bound) and the material lists (one that holds fewer
-    // materials than it counts makes it read through a null pointer), so only files whose
-    // lists hold what they say reach it.
-    if (!detail::read_x_mesh_lists(text, &meshes, &why)) return fail(file_path, why, gfx::E_FAIL, out);
+    if (!detail::read_x_mesh_lists(file.bytes, &meshes, &why)) return fail(file_path, why, gfx::E_FAIL, out);
     if (meshes.empty()) return fail(file_path, "the file holds no mesh", gfx::E_FAIL, out);
-    Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFileFromMemory(text.data(), text.size(), aiProcess_ConvertToLeftHanded, "x");
-    if (!scene) return fail(file_path, std::string("Assimp: ") + importer.GetErrorString(), gfx::E_FAIL, out);
-
-    std::vector<bool> claimed(scene->mNumMeshes, false);
-    gathered g;
     std::uint32_t first_attribute = 0;
     for (const x_mesh_lists& lists : meshes) {
-        const std::size_t first = out->vertices.size();
-        out->vertices.resize(first + lists.positions.size());
-        g.normal_sums.resize(out->vertices.size(), gfx::Vec3(0.0f));
-        g.has_uv.resize(out->vertices.size(), false);
-
-        const std::uint32_t groups = std::max<std::uint32_t>(lists.material_count, 1);
-        for (std::uint32_t group = 0; group < groups; ++group) {
-            const std::vector<std::uint32_t> faces = faces_of(lists, group);
-            if (faces.empty()) continue;  // Assimp makes no mesh of an unused material
-            std::size_t part = 0;
-            while (part < scene->mNumMeshes && (claimed[part] || !holds(*scene->mMeshes[part], lists, faces))) ++part;
-            if (part == scene->mNumMeshes)
-                return fail(file_path, "Assimp's meshes do not match the file's lists of " + (lists.name.empty() ? "a mesh" : "the mesh " + lists.name),
-                            gfx::E_FAIL, out);
-            claimed[part] = true;
-            gather(*scene->mMeshes[part], lists, faces, first, out, &g);
-        }
-
-        // The file's positions, where the frames put them; triangles as fans of the faces.
-        const gfx::Matrix normal_transform = gfx::MatrixTranspose(gfx::MatrixInverse(lists.transform));
-        for (std::size_t v = 0; v < lists.positions.size(); ++v)
-            out->vertices[first + v].position = vector3(gfx::Vec3TransformCoord(lists.positions[v], lists.transform));
-        for (std::size_t f = 0; f < lists.faces.size(); ++f) {
-            const std::vector<std::uint32_t>& corners = lists.faces[f];
-            const std::uint32_t attribute = first_attribute + (lists.face_materials.empty() ? 0 : lists.face_materials[f]);
-            for (std::size_t c = 1; c + 1 < corners.size(); ++c) {
-                const std::uint32_t triangle[3] = {corners[0], corners[c], corners[c + 1]};
-                for (const std::uint32_t index : triangle) out->indices.push_back(static_cast<std::uint32_t>(first + index));
-                out->attributes.push_back(attribute);
-                if (!lists.has_normals) {  // area-weighted face normals, clockwise fronts
-                    const auto at = [&](std::uint32_t i) { return gfx::Vec3TransformCoord(lists.positions[i], lists.transform); };
-                    const gfx::Vec3 p0 = at(triangle[0]);
-                    const gfx::Vec3 n = glm::cross(at(triangle[1]) - p0, at(triangle[2]) - p0);
-                    for (const std::uint32_t index : triangle) g.normal_sums[first + index] += n;
-                }
-            }
-        }
-        for (std::size_t v = 0; v < lists.positions.size(); ++v) {
-            gfx::Vec3 n = g.normal_sums[first + v];
-            if (lists.has_normals) n = gfx::Vec3TransformNormal(n, normal_transform);
-            const float length = glm::length(n);
-            out->vertices[first + v].normal = vector3(length > 0 ? n / length : gfx::Vec3(0.0f));
-        }
-        first_attribute += groups;
+        append(lists, first_attribute, out);
+        first_attribute += static_cast<std::uint32_t>(std::max<std::size_t>(lists.materials.size(), 1));
     }
     return gfx::S_OK;
 }
