@@ -1,18 +1,42 @@
 #include "binary_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <limits>
+#include <string_view>
 #include <vector>
 
-BinaryFile::BinaryFile(const std::string& path, const char* mode) : file_(std::fopen(path.c_str(), mode)) {
-    // A directory opens for reading on this system, and every read of it then fails, which
-    // would pass for a truncated file; it is no file to read, as elsewhere.
-    struct stat info {};
-    if (file_ && ::fstat(::fileno(file_.get()), &info) == 0 && S_ISDIR(info.st_mode)) {
-        file_.reset();
-        errno = EISDIR;
+#include "files/read_file.h"
+
+BinaryFile::BinaryFile(const std::string& path, const char* mode) {
+    // Opened without blocking, so a FIFO (or a device that waits) is found out at once rather
+    // than waited on; only a plain file is read. A directory opens for reading on this
+    // system and every read of it then fails, which would pass for a truncated file.
+    const std::string_view wanted(mode);
+    const bool reading = wanted.find('r') != std::string_view::npos && wanted.find('+') == std::string_view::npos;
+    if (!reading) {
+        file_.reset(std::fopen(path.c_str(), mode));
+        return;
     }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno != ENOENT) problem_ = files::why_not_a_data_file(path, std::numeric_limits<std::size_t>::max(), "file");
+        return;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        problem_ = files::why_not_a_data_file(path, std::numeric_limits<std::size_t>::max(), "file");
+        errno = error;
+        return;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file_.reset(::fdopen(fd, "rb"));
+    if (!file_) ::close(fd);
 }
 
 bool BinaryFile::Read(void* destination, std::size_t size) {

@@ -11,11 +11,16 @@
 
 class BinaryFile {
 public:
-    // Opens `path` with the fopen mode ("rb"); test with IsOpen. A directory is never
-    // open (errno EISDIR).
+    // Opens `path` with the fopen mode ("rb"); test with IsOpen. For reading, only a plain
+    // file opens, without ever waiting (a FIFO, a device or a directory is refused at once).
     BinaryFile(const std::string& path, const char* mode);
 
     bool IsOpen() const { return file_ != nullptr; }
+    // Why a file that is there did not open ("is a FIFO, not a file", "permission denied",
+    // ...); empty when it opened or is not there at all.
+    const std::string& Problem() const { return problem_; }
+    // " (why)" for a message, or nothing.
+    std::string ProblemSuffix() const { return problem_.empty() ? std::string() : " (" + problem_ + ")"; }
     std::FILE* Handle() const { return file_.get(); }
 
     // Reads exactly `size` bytes; false when the file ends first or a read fails.
@@ -32,4 +37,5 @@ private:
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
     std::unique_ptr<std::FILE, Closer> file_;
+    std::string problem_;
 };

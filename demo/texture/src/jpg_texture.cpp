@@ -18,7 +18,7 @@ void JpgTexture::Load() {
     ClearImage();
     const std::string& file = name();
     BinaryFile in(file, "rb");
-    if (!in.IsOpen()) ThrowLogged("Unable to load " + file);
+    if (!in.IsOpen()) ThrowLogged("Unable to load " + file + in.ProblemSuffix());
 
     DecodedJpeg picture;
     std::string error;

@@ -1,7 +1,9 @@
 #include "texture/ppm_texture.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,50 +16,90 @@
 
 namespace {
 
-constexpr std::size_t kMaxLineLength = 512;
+// Longest number a header may hold; Netpbm's tokens are short.
+constexpr std::size_t kMaxTokenLength = 20;
 
-// One header line without its line break (a Windows "\r\n" included); nullopt when the file
-// ends first or the line is longer than a header line may be.
-std::optional<std::string> ReadLine(BinaryFile& in) {
-    std::string line;
-    for (;;) {
-        const std::optional<unsigned char> c = in.ReadByte();
-        if (!c) return std::nullopt;
-        if (*c == '\n') break;
-        if (line.size() == kMaxLineLength) return std::nullopt;
-        line.push_back(static_cast<char>(*c));
+bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The header's tokens as Netpbm writes them: separated by any whitespace, with comments
+// ('#' to the end of the line) wherever whitespace may be. The whitespace byte that ends
+// the last token (the maximum value) is the one before the samples, and is consumed.
+class HeaderTokens {
+public:
+    explicit HeaderTokens(BinaryFile& in) : in_(in) {}
+
+    // The next token; nullopt when the file ends first or the token is too long.
+    std::optional<std::string> Next() {
+        std::optional<unsigned char> c = in_.ReadByte();
+        for (;;) {
+            if (!c) return std::nullopt;
+            if (*c == '#') {
+                while (c && *c != '\n' && *c != '\r') c = in_.ReadByte();
+            } else if (IsBlank(*c)) {
+                c = in_.ReadByte();
+            } else {
+                break;
+            }
+        }
+        std::string token;
+        while (c && !IsBlank(*c) && *c != '#') {
+            if (token.size() == kMaxTokenLength) return std::nullopt;
+            token.push_back(static_cast<char>(*c));
+            c = in_.ReadByte();
+        }
+        // A comment right after a token runs to the end of its line.
+        if (c && *c == '#') {
+            while (c && *c != '\n' && *c != '\r') c = in_.ReadByte();
+        }
+        // A line end written by Windows ("\r\n") is one separator, so the samples start
+        // after both of its bytes.
+        if (c && *c == '\r') {
+            const std::optional<unsigned char> after = in_.ReadByte();
+            if (after && *after != '\n') std::ungetc(*after, in_.Handle());
+        }
+        return token;
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
 
-const char* SkipBlanks(const char* p, const char* end) {
-    while (p != end && (*p == ' ' || *p == '\t')) ++p;
-    return p;
-}
-
-// Reads whitespace-separated integers that fill the whole line; nullopt when the line holds
-// anything else or a number does not fit an int.
-template <std::size_t N>
-std::optional<std::array<long long, N>> ParseNumbers(const std::string& line) {
-    std::array<long long, N> values{};
-    const char* p = line.data();
-    const char* end = line.data() + line.size();
-    for (long long& v : values) {
-        p = SkipBlanks(p, end);
-        const auto [next, ec] = std::from_chars(p, end, v);
-        if (ec != std::errc() || next == p) return std::nullopt;
-        p = next;
+    // The magic number: the first two bytes of the file, whatever follows them.
+    std::optional<std::string> Magic() {
+        std::string magic;
+        for (int i = 0; i < 2; ++i) {
+            const std::optional<unsigned char> c = in_.ReadByte();
+            if (!c) return std::nullopt;
+            magic.push_back(static_cast<char>(*c));
+        }
+        return magic;
     }
-    if (SkipBlanks(p, end) != end) return std::nullopt;
-    return values;
+
+private:
+    BinaryFile& in_;
+};
+
+std::optional<long long> Number(const std::optional<std::string>& token) {
+    if (!token || token->empty()) return std::nullopt;
+    long long value = 0;
+    const char* end = token->data() + token->size();
+    const auto [next, ec] = std::from_chars(token->data(), end, value);
+    if (ec != std::errc() || next != end) return std::nullopt;
+    return value;
 }
 
 // The type as the file names it ("P3"), a byte that is no printable character as its number.
 std::string TypeText(const std::string& magic) {
     if (magic.size() < 2) return magic;
     const unsigned char c = static_cast<unsigned char>(magic[1]);
+    if (IsBlank(c)) return magic.substr(0, 1);
     return c >= 0x20 && c < 0x7F ? magic.substr(0, 2) : "P with byte " + std::to_string(c);
+}
+
+// Samples of a smaller maximum value stretched to 0..255 (rounded to the nearest level);
+// one above the maximum, which Netpbm does not allow, counts as the maximum.
+void ScaleSamples(std::vector<unsigned char>* samples, long long maxValue) {
+    if (maxValue == 255) return;
+    std::array<unsigned char, 256> level{};
+    for (long long v = 0; v < 256; ++v)
+        level[static_cast<std::size_t>(v)] = static_cast<unsigned char>((std::min(v, maxValue) * 255 + maxValue / 2) / maxValue);
+    for (unsigned char& sample : *samples) sample = level[sample];
 }
 
 }  // namespace
@@ -72,11 +114,12 @@ void PpmTexture::Load() {
     ClearImage();
     const std::string& file = name();
     BinaryFile in(file, "rb");
-    if (!in.IsOpen()) ThrowLogged("Unable to load ppm " + file);
+    if (!in.IsOpen()) ThrowLogged("Unable to load ppm " + file + in.ProblemSuffix());
 
-    const std::optional<std::string> magic = ReadLine(in);
-    if (!magic || magic->empty() || (*magic)[0] != 'P') ThrowLogged("Unable to load ppm " + file + " (bad id)");
-    const int type = magic->size() > 1 ? (*magic)[1] - '0' : 0;
+    HeaderTokens header(in);
+    const std::optional<std::string> magic = header.Magic();
+    if (!magic || (*magic)[0] != 'P') ThrowLogged("Unable to load ppm " + file + " (bad id)");
+    const int type = (*magic)[1] - '0';
     int fileBytes = 0;
     switch (type) {
     case 5: fileBytes = 1; break;
@@ -85,17 +128,15 @@ void PpmTexture::Load() {
     default: ThrowLogged("Unable to load ppm " + file + " (unsupported type " + TypeText(*magic) + ")");
     }
 
-    std::optional<std::string> sizeLine = ReadLine(in);
-    while (sizeLine && !sizeLine->empty() && (*sizeLine)[0] == '#') sizeLine = ReadLine(in);
-    const auto dimensions = sizeLine ? ParseNumbers<2>(*sizeLine) : std::nullopt;
-    const std::optional<std::string> maxLine = ReadLine(in);
-    const auto maxValue = maxLine ? ParseNumbers<1>(*maxLine) : std::nullopt;
-    if (!dimensions || !maxValue) ThrowLogged("Unable to load ppm " + file + " (bad header)");
-    const long long width = (*dimensions)[0];
-    const long long height = (*dimensions)[1];
+    const std::optional<long long> width0 = Number(header.Next());
+    const std::optional<long long> height0 = Number(header.Next());
+    const std::optional<long long> maxValue = Number(header.Next());
+    if (!width0 || !height0 || !maxValue) ThrowLogged("Unable to load ppm " + file + " (bad header)");
+    const long long width = *width0;
+    const long long height = *height0;
     // Larger maximum values mean two bytes per sample, which this reader does not read.
-    if ((*maxValue)[0] < 1 || (*maxValue)[0] > 255) {
-        ThrowLogged("Unable to load ppm " + file + " (maximum value " + std::to_string((*maxValue)[0]) + " not supported)");
+    if (*maxValue < 1 || *maxValue > 255) {
+        ThrowLogged("Unable to load ppm " + file + " (maximum value " + std::to_string(*maxValue) + " not supported)");
     }
 
     const bool alpha = type != 6;
@@ -113,6 +154,7 @@ void PpmTexture::Load() {
     if (remaining && *remaining < size) ThrowLogged("Unable to load ppm " + file + " (file is truncated)");
     std::vector<unsigned char> samples(size);
     if (!in.Read(samples.data(), size)) ThrowLogged("Unable to load ppm " + file + " (file is truncated)");
+    ScaleSamples(&samples, *maxValue);
 
     if (type == 5) {
         std::vector<unsigned char> pixels(count * 4);

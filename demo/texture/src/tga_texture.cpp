@@ -31,6 +31,25 @@ void WriteUint16(unsigned char* p, int value) {
 
 std::string SizeText(long long width, long long height) { return std::to_string(width) + "x" + std::to_string(height); }
 
+// What a TGA file holds that this reader does not read, in the words of the format.
+std::string UnreadKind(unsigned char imageType, unsigned char colourMapType, unsigned char depth) {
+    std::string kind;
+    switch (imageType) {
+    case 0: kind = "no image data"; break;
+    case 1: kind = "colour-mapped"; break;
+    case 2: kind = std::to_string(depth) + "-bit true colour"; break;
+    case 3: kind = "grey"; break;
+    case 9: kind = "RLE-compressed colour-mapped"; break;
+    case 10: kind = "RLE-compressed true colour"; break;
+    case 11: kind = "RLE-compressed grey"; break;
+    case 32:
+    case 33: kind = "compressed colour-mapped"; break;
+    default: kind = "an unknown kind of picture"; break;
+    }
+    if (imageType == 2 && colourMapType != 0) kind += " with a colour map";
+    return kind + ", image type " + std::to_string(imageType) + ": only uncompressed 24- or 32-bit true colour is read";
+}
+
 }  // namespace
 
 TgaTexture::TgaTexture(std::string_view fileName) {
@@ -43,7 +62,7 @@ void TgaTexture::Load() {
     ClearImage();
     const std::string& file = name();
     BinaryFile in(file, "rb");
-    if (!in.IsOpen()) ThrowLogged("Unable to load tga " + file);
+    if (!in.IsOpen()) ThrowLogged("Unable to load tga " + file + in.ProblemSuffix());
 
     std::array<unsigned char, kHeaderSize> header{};
     if (!in.Read(header.data(), header.size())) ThrowLogged("Unable to load tga " + file + " (file is truncated)");
@@ -56,7 +75,7 @@ void TgaTexture::Load() {
     const unsigned char descriptor = header[17];
 
     if (imageType != kTrueColour || colourMapType != 0 || (depth != 24 && depth != 32)) {
-        ThrowLogged("Unable to load tga " + file + " (bad file format)");
+        ThrowLogged("Unable to load tga " + file + " (bad file format): " + UnreadKind(imageType, colourMapType, depth));
     }
     const bool alpha = depth == 32;
     const int bytesPerPixel = alpha ? 4 : 3;

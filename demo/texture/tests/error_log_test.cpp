@@ -2,6 +2,8 @@
 // that says the failures itself can keep the library from saying them as well.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -28,21 +30,35 @@ Failure LoadFailure(const std::string& path) {
     return {};
 }
 
-TEST(TextureErrorLog, ADirectoryFailsAsAFileThatCannotBeOpened) {
+// What is at a picture's path but is no plain file: refused at once (a FIFO is never waited
+// on), the specified words first, then what was found.
+TEST(TextureErrorLog, WhatIsNoPlainFileFailsSayingWhatItIs) {
     const fixtures::TempDir dir;
-    struct Case {
-        std::string name;
+    struct Reader {
+        std::string ending;
         std::string openFailure;  // what the reader says of a file it cannot open
     };
-    const Case cases[] = {
-        {"pictures.tga", "Unable to load tga "},
-        {"pictures.jpg", "Unable to load "},
-        {"pictures.ppm", "Unable to load ppm "},
+    const Reader readers[] = {
+        {".tga", "Unable to load tga "},
+        {".jpg", "Unable to load "},
+        {".ppm", "Unable to load ppm "},
     };
-    for (const Case& c : cases) {
-        const std::string path = dir.Path(c.name);
-        std::filesystem::create_directory(path);
-        EXPECT_EQ(LoadFailure(path).message, c.openFailure + path);
+    struct Odd {
+        const char* what;
+        void (*make)(const std::string& path);
+        const char* reason;
+    };
+    const Odd odds[] = {
+        {"directory", [](const std::string& p) { std::filesystem::create_directory(p); }, "is a directory"},
+        {"fifo", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }, "is a FIFO, not a file"},
+        {"loop", [](const std::string& p) { std::filesystem::create_symlink(p, p); }, "too many levels of symbolic links"},
+    };
+    for (const Reader& r : readers) {
+        for (const Odd& o : odds) {
+            const std::string path = dir.Path(std::string(o.what) + r.ending);
+            o.make(path);
+            EXPECT_EQ(LoadFailure(path).message, r.openFailure + path + " (" + o.reason + ")");
+        }
     }
 }
 

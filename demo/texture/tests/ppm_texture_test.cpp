@@ -65,6 +65,45 @@ TEST_F(PpmTextureTest, HeaderLinesMayEndInCarriageReturns) {
     EXPECT_EQ(Bytes(t), samples);
 }
 
+// Headers as Netpbm allows them: on one line, sizes on lines of their own, comments before
+// any number.
+TEST_F(PpmTextureTest, HeadersMayBeLaidOutAsNetpbmAllows) {
+    const std::vector<unsigned char> samples = {10, 20, 30, 40, 50, 60};
+    for (const char* header : {"P6 2 1 255\n", "P6\n2\n1\n255\n", "P6\n2 1\n# before the maximum\n255\n",
+                               "P6 # a comment after the type\n2 # and after the width\n1\n255\n"}) {
+        SCOPED_TRACE(header);
+        const std::string path = Write("layout.ppm", WithPayload(header, samples));
+        fixtures::CerrCapture quiet;
+        const PpmTexture t(path);
+        EXPECT_EQ(t.width(), 2);
+        EXPECT_EQ(t.height(), 1);
+        EXPECT_EQ(Bytes(t), samples);
+    }
+}
+
+// Samples of a maximum value below 255 are stretched to 0..255, to the nearest level.
+TEST_F(PpmTextureTest, SamplesAreScaledFromTheirMaximumValue) {
+    struct Case {
+        int maximum;
+        std::vector<unsigned char> samples, expected;
+    } cases[] = {
+        {1, {0, 1, 1}, {0, 255, 255}},
+        {15, {0, 7, 15}, {0, 119, 255}},
+        {255, {0, 7, 255}, {0, 7, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maximum);
+        const std::string path = Write("scaled.ppm", WithPayload("P6\n1 1\n" + std::to_string(c.maximum) + "\n", c.samples));
+        fixtures::CerrCapture quiet;
+        const PpmTexture colour(path);
+        EXPECT_EQ(Bytes(colour), c.expected);
+        // Grey too: every byte of the pixel is the scaled level.
+        const std::string grey = Write("scaled.pgm", WithPayload("P5 1 1 " + std::to_string(c.maximum) + "\n", {c.samples[1]}));
+        const PpmTexture level(grey);
+        EXPECT_EQ(Bytes(level), std::vector<unsigned char>(4, c.expected[1]));
+    }
+}
+
 TEST_F(PpmTextureTest, FailuresNameTheFile) {
     struct Case {
         const char* name;
@@ -75,6 +114,9 @@ TEST_F(PpmTextureTest, FailuresNameTheFile) {
         {"bad-id.ppm", "Q6\n1 1\n255\nabc", " (bad id)"},
         {"ascii.ppm", "P3\n1 1\n255\n1 2 3\n", " (unsupported type P3)"},
         {"bitmap.ppm", "P4\n8 1\n\xff", " (unsupported type P4)"},
+        {"words.ppm", "P6\ntwo 1\n255\nabc", " (bad header)"},
+        {"no-maximum.ppm", "P6\n1 1", " (bad header)"},
+        {"sixteen-bit.ppm", "P6\n1 1\n65535\nabcdef", " (maximum value 65535 not supported)"},
     };
     for (const Case& c : cases) {
         const std::string path = dir.Path(c.name);

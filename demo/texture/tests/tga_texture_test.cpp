@@ -67,6 +67,7 @@ TEST_F(TgaTextureTest, WritesAProgressLine) {
 }
 
 TEST_F(TgaTextureTest, SixteenBitPicturesAreABadFormat) {
+    const std::string only = ": only uncompressed 24- or 32-bit true colour is read";
     std::vector<unsigned char> file = fixtures::TgaHeader(2, 0, 2, 2, 16);
     file.resize(file.size() + 8, 0x7F);
     const std::string path = Write("16.tga", file);
@@ -75,9 +76,9 @@ TEST_F(TgaTextureTest, SixteenBitPicturesAreABadFormat) {
         TgaTexture t(path);
         FAIL() << "a 16-bit TGA was read";
     } catch (const CException& e) {
-        EXPECT_EQ(std::string(e.Message()), "Unable to load tga " + path + " (bad file format)");
+        EXPECT_EQ(std::string(e.Message()), "Unable to load tga " + path + " (bad file format): 16-bit true colour, image type 2" + only);
     }
-    EXPECT_EQ(log.Text(), "[ERROR] Unable to load tga " + path + " (bad file format)\n");
+    EXPECT_EQ(log.Text(), "[ERROR] Unable to load tga " + path + " (bad file format): 16-bit true colour, image type 2" + only + "\n");
 }
 
 TEST_F(TgaTextureTest, MissingFileNamesTheFile) {

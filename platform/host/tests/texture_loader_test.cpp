@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stb_image_write.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -125,16 +126,35 @@ TEST_F(TextureLoader, ReleasingADeviceTexturesMakesTheNextLoadReadTheFileAgain) 
 }
 
 TEST_F(TextureLoader, FailuresGiveTheirCodeAndOneLineNamingThePath) {
+    // What is no plain picture file: a FIFO (never waited on), a link loop, and pictures
+    // shorter than their headers say (a BMP and a TGA cut in the middle of their pixels).
+    ::mkfifo((root / "Media" / "fifo.png").c_str(), 0600);
+    fs::create_symlink(root / "Media" / "loop.png", root / "Media" / "loop.png");
+    std::uint8_t pixels[4 * 4 * 3] = {};
+    ASSERT_TRUE(stbi_write_bmp((root / "Media" / "whole.bmp").c_str(), 4, 4, 3, pixels));
+    stbi_write_tga_with_rle = 0;
+    ASSERT_TRUE(stbi_write_tga((root / "Media" / "whole.tga").c_str(), 4, 4, 3, pixels));
+    stbi_write_tga_with_rle = 1;
+    for (const char* name : {"whole.bmp", "whole.tga"}) {
+        const fs::path whole = root / "Media" / name;
+        fs::copy_file(whole, root / "Media" / ("cut-" + std::string(name)));
+        fs::resize_file(root / "Media" / ("cut-" + std::string(name)), fs::file_size(whole) - 10);
+    }
     struct failure_case {
         const char* path;
         gfx::HRESULT expected;
+        const char* says;
     };
     const failure_case cases[] = {
-        {"\\tavo\\media\\missing.png", gfx::E_FILE_NOT_FOUND},
-        {"\\tavo\\nowhere\\katrel.png", gfx::E_FILE_NOT_FOUND},
-        {"\\tavo\\media\\broken.png", gfx::E_FAIL},
-        {"\\tavo\\media", gfx::E_FILE_NOT_FOUND},  // a folder is not a picture file
-        {"\\tavo\\..\\media\\katrel.png", gfx::E_INVALIDARG},
+        {"\\tavo\\media\\missing.png", gfx::E_FILE_NOT_FOUND, "no such file"},
+        {"\\tavo\\nowhere\\katrel.png", gfx::E_FILE_NOT_FOUND, "no such file"},
+        {"\\tavo\\media\\broken.png", gfx::E_FAIL, ""},
+        {"\\tavo\\media", gfx::E_FAIL, "is a directory"},
+        {"\\tavo\\media\\fifo.png", gfx::E_FAIL, "is a FIFO, not a file"},
+        {"\\tavo\\media\\loop.png", gfx::E_FAIL, "too many levels of symbolic links"},
+        {"\\tavo\\media\\cut-whole.bmp", gfx::E_FAIL, "truncated"},
+        {"\\tavo\\media\\cut-whole.tga", gfx::E_FAIL, "truncated"},
+        {"\\tavo\\..\\media\\katrel.png", gfx::E_INVALIDARG, "leaves the data root"},
     };
     for (const failure_case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -144,10 +164,16 @@ TEST_F(TextureLoader, FailuresGiveTheirCodeAndOneLineNamingThePath) {
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_FALSE(texture);
         EXPECT_NE(said.find(c.path), std::string::npos) << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     }
+    // The whole ones read.
+    for (const char* whole : {"\\tavo\\media\\whole.bmp", "\\tavo\\media\\whole.tga"}) {
+        gfx::Ref<gfx::Texture> texture;
+        EXPECT_EQ(host::load_texture(&device, whole, &texture), gfx::S_OK) << whole;
+    }
     EXPECT_EQ(static_cast<std::uint32_t>(gfx::E_FILE_NOT_FOUND), 0x80070002u);
-    EXPECT_EQ(device.Count("CreateTexture"), 0u);
+    EXPECT_EQ(device.Count("CreateTexture"), 2u);
 }
 
 TEST_F(TextureLoader, NullArgumentsAreRefused) {

@@ -36,7 +36,7 @@ texture_cache& cache() {
 
 gfx::HRESULT cached_texture(gfx::Device* device, const std::string& file, gfx::Ref<gfx::Texture>* out, std::string* why) {
     std::error_code ec;
-    if (file.empty() || !fs::is_regular_file(file, ec)) {
+    if (file.empty()) {
         *why = "no such file";
         return gfx::E_FILE_NOT_FOUND;
     }
