@@ -37,12 +37,14 @@ gfx::HRESULT search(const char* who, const char* host_path, std::string* file, b
         std::fprintf(stderr, "tavo: %s: the path %s is refused\n", who, host_path);
         return gfx::E_INVALIDARG;
     }
-    const gfx::HRESULT hr = host::find_media_file(file, mapped);
+    std::string why;
+    const gfx::HRESULT hr = host::find_media_file(file, mapped, &why);
     if (gfx::Failed(hr)) {
-        if (mapped == host_path)
-            std::fprintf(stderr, "tavo: %s: cannot find %s\n", who, host_path);
+        const std::string shown = mapped == host_path ? std::string(host_path) : std::string(host_path) + " (" + mapped + ")";
+        if (why.empty())
+            std::fprintf(stderr, "tavo: %s: cannot find %s\n", who, shown.c_str());
         else
-            std::fprintf(stderr, "tavo: %s: cannot find %s (%s)\n", who, host_path, mapped.c_str());
+            std::fprintf(stderr, "tavo: %s: cannot read %s: %s\n", who, shown.c_str(), why.c_str());
         return hr;
     }
     *where_mapped = *file == mapped;

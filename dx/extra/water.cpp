@@ -27,7 +27,9 @@ gfx::HRESULT say(gfx::HRESULT hr, const std::string& what) {
     return hr;
 }
 
-gfx::HRESULT not_found(gfx::HRESULT hr, const char* what, const char* name) {
+// Nothing readable by that name: what is there instead, or where it was looked for.
+gfx::HRESULT not_found(gfx::HRESULT hr, const char* what, const char* name, const std::string& why) {
+    if (!why.empty()) return say(hr, std::string("cannot read the ") + what + " \"" + name + "\": " + why);
     return say(hr, std::string("no ") + what + " \"" + name + "\" in the working directory or in " + host::data_root() + "/media");
 }
 
@@ -64,19 +66,20 @@ water::~water() = default;
 
 water::HRESULT water::load_pictures() {
     std::string path;
-    if (const HRESULT hr = host::find_media_file(&path, water_picture); gfx::Failed(hr))
-        return not_found(hr, "picture", water_picture);
+    std::string why;
+    if (const HRESULT hr = host::find_media_file(&path, water_picture, &why); gfx::Failed(hr))
+        return not_found(hr, "picture", water_picture, why);
     // Held, never drawn: a picture that cannot be read is said by the loader and left out.
     host::load_texture(device, path.c_str(), &water_texture);
     for (size_t i = 0; i < room_picture_names.size(); ++i) {
-        if (const HRESULT hr = host::find_media_file(&path, room_picture_names[i]); gfx::Failed(hr))
-            return not_found(hr, "picture", room_picture_names[i]);
+        if (const HRESULT hr = host::find_media_file(&path, room_picture_names[i], &why); gfx::Failed(hr))
+            return not_found(hr, "picture", room_picture_names[i], why);
         host::load_texture(device, path.c_str(), &room_textures[i]);
     }
     cube_texture.Reset();
     if (capabilities.TextureCaps & gfx::PTEXTURECAPS_CUBEMAP) {
-        if (const HRESULT hr = host::find_media_file(&path, cube_picture); gfx::Failed(hr))
-            return not_found(hr, "cube picture", cube_picture);
+        if (const HRESULT hr = host::find_media_file(&path, cube_picture, &why); gfx::Failed(hr))
+            return not_found(hr, "cube picture", cube_picture, why);
         std::string error;
         if (const HRESULT hr = tavo_water::load_cube_texture(device, path, &cube_texture, &error); gfx::Failed(hr))
             return say(hr, error);

@@ -2,6 +2,8 @@
 // the data directory.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -72,8 +74,21 @@ TEST_F(MediaSearch, FailuresHaveTheirCodes) {
     EXPECT_EQ(FindMediaFile(&path, "nowhere.tga"), gfx::E_FILE_NOT_FOUND);
     EXPECT_EQ(static_cast<std::uint32_t>(gfx::E_FILE_NOT_FOUND), 0x80070002u);
     EXPECT_EQ(path, "unchanged");
-    // A directory is not a media file.
-    EXPECT_EQ(FindMediaFile(&path, "textures"), gfx::E_FILE_NOT_FOUND);
+    // A directory is not a media file; nor a FIFO (never waited on), nor a link loop: each
+    // is said as what it is.
+    std::filesystem::create_directories(root / "data" / "textures");
+    ::mkfifo((root / "data" / "fifo.x").c_str(), 0600);
+    std::filesystem::create_symlink(root / "data" / "loop.x", root / "data" / "loop.x");
+    for (const auto& [name, says] : {std::pair{"textures", "is a directory"}, std::pair{"fifo.x", "is a FIFO, not a file"},
+                                     std::pair{"loop.x", "too many levels of symbolic links"}}) {
+        std::string why;
+        EXPECT_EQ(FindMediaFile(&path, name, &why), gfx::E_FILE_NOT_FOUND) << name;
+        EXPECT_EQ(why, (root / "data" / name).string() + " " + says);
+    }
+    std::string why = "before";
+    EXPECT_EQ(FindMediaFile(&path, "nowhere.tga", &why), gfx::E_FILE_NOT_FOUND);
+    EXPECT_EQ(why, "");
+    EXPECT_EQ(path, "unchanged");
     EXPECT_EQ(FindMediaFile(&path, ""), gfx::E_INVALIDARG);
     EXPECT_EQ(FindMediaFile(nullptr, "x"), gfx::E_POINTER);
     SetMediaDirectory("");

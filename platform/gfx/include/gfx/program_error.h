@@ -4,9 +4,13 @@
 // succeeded. Backends also print it on stderr.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace gfx {
+
+// The largest program file a device reads; a larger one is refused unread.
+inline constexpr std::size_t kMaxProgramFileBytes = std::size_t{4} << 20;
 
 const std::string& LastProgramError();
 

@@ -1,12 +1,12 @@
 #include "effect_file.h"
 
 #include <charconv>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <system_error>
 
 #include "effect_lexer.h"
+#include "files/read_file.h"
 
 namespace gfx::effect {
 
@@ -42,7 +42,8 @@ int EffectFile::FindParam(std::string_view name) const {
 
 namespace {
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Text from the file, quoted and escaped: a damaged file's bytes never reach a terminal raw.
+std::string Quoted(std::string_view s) { return "\"" + files::escaped(s) + "\""; }
 
 std::string Describe(const Token& t) {
     switch (t.kind) {
@@ -325,16 +326,12 @@ HRESULT ParseEffect(const std::string& path, std::string_view text, EffectFile* 
 }
 
 HRESULT ReadEffectFile(const std::string& path, EffectFile* out, std::string* error) {
-    std::error_code ec;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-    if (!in.is_open()) {
-        if (error) *error = path + ": cannot read the effect file";
-        return E_FILE_NOT_FOUND;
+    const files::read_result file = files::read_data_file(path, kMaxEffectFileBytes, "effect file");
+    if (!file.ok()) {
+        if (error) *error = path + ": cannot read the effect file: " + file.why;
+        return file.missing ? E_FILE_NOT_FOUND : E_FAIL;
     }
-    std::ostringstream text;
-    text << in.rdbuf();  // an empty file fails the copy and is still read (as nothing)
-    return ParseEffect(path, text.str(), out, error);
+    return ParseEffect(path, file.bytes, out, error);
 }
 
 }  // namespace gfx::effect

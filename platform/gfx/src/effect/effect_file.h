@@ -82,6 +82,10 @@ struct EffectFile {
 
 // Reads an effect file. On failure returns E_FILE_NOT_FOUND (cannot be read) or E_FAIL
 // (not a well-formed effect), with "<path>:<line>: <what>" in *error.
+// The largest effect file read; a larger one is refused unread.
+inline constexpr std::size_t kMaxEffectFileBytes = std::size_t{4} << 20;
+
+// Reads a plain file of at most kMaxEffectFileBytes (never waiting on a FIFO) and parses it.
 HRESULT ReadEffectFile(const std::string& path, EffectFile* out, std::string* error);
 // The same from text already read; `path` names it in messages and places program files.
 HRESULT ParseEffect(const std::string& path, std::string_view text, EffectFile* out, std::string* error);

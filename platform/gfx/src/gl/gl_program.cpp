@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "files/read_file.h"
 #include "gfx/program_error.h"
 #include "gfx/state_defaults.h"
 #include "shader_interface.h"
@@ -87,16 +88,12 @@ HRESULT CollectParameters(ProgramStorage& p, const std::string& path) {
 
 HRESULT LoadProgram(std::shared_ptr<Context> context, const char* path, const char* entry, ProgramKind kind,
                     std::shared_ptr<ProgramStorage>* out) {
-    std::error_code ec;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-    if (!in.is_open()) {
-        detail::ReportProgramError(std::string("cannot open program file \"") + path + "\"");
-        return E_FILE_NOT_FOUND;
+    const files::read_result file = files::read_data_file(path, kMaxProgramFileBytes, "program file");
+    if (!file.ok()) {
+        detail::ReportProgramError(std::string("cannot open program file \"") + path + "\": " + file.why);
+        return file.missing ? E_FILE_NOT_FOUND : E_FAIL;
     }
-    std::ostringstream read;
-    read << in.rdbuf();
-    const std::string text = read.str();
+    const std::string& text = file.bytes;
     const std::string main = entry ? entry : "main";
     const char* stage = kind == ProgramKind::Vertex ? "vertex" : "fragment";
     if (!DefinesFunction(text, main)) {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "files/read_file.h"
 #include "gfx/program_error.h"
 #include "gfx/state_defaults.h"
 #include "memory_resources.h"
@@ -167,13 +168,13 @@ HRESULT MemoryDevice::DoCreateVertexDeclaration(const VertexElement* elements, R
 // it was asked for by name, fails as a compile would (a source of declarations alone is
 // taken when no entry is named).
 HRESULT MemoryDevice::DoCreateProgramFromFile(const char* path, const char* entry, ProgramKind kind, Ref<Program>* program) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (!(text << in.rdbuf())) {
-        detail::ReportProgramError(std::string(path) + ": the program file is empty or cannot be read");
+    const files::read_result file = files::read_data_file(path, kMaxProgramFileBytes, "program file");
+    if (!file.ok() || file.bytes.empty()) {
+        detail::ReportProgramError(std::string(path) + ": the program file is empty or cannot be read" +
+                                   (file.ok() ? "" : ": " + file.why));
         return E_FAIL;
     }
-    const std::string source = text.str();
+    const std::string& source = file.bytes;
     if (entry && !memory::DefinesFunction(source, entry)) {
         detail::ReportProgramError(std::string(path) + ": no function \"" + entry + "\" for the program");
         return E_FAIL;

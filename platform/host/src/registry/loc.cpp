@@ -82,9 +82,9 @@ std::string data_root() {
     return setting().root;
 }
 
-gfx::HRESULT find_media_file(std::string* path, const std::string& name) {
+gfx::HRESULT find_media_file(std::string* path, const std::string& name, std::string* why) {
     const std::scoped_lock hold(setting().lock);
-    return framework::FindMediaFile(path, name);
+    return framework::FindMediaFile(path, name, why);
 }
 
 std::optional<std::string> map_path(std::string_view text) {
