@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "dds_format.h"
+#include "files/read_file.h"
 
 namespace tavo_water {
 
 namespace {
+
+// A cube picture larger than this is none a presentation shows.
+constexpr std::size_t max_cube_file_bytes = std::size_t{256} << 20;
 
 bool has(std::uint32_t bits, std::uint32_t flags) { return (bits & flags) == flags; }
 
@@ -34,12 +38,12 @@ gfx::HRESULT refuse(std::string* error, const std::string& path, const std::stri
 gfx::HRESULT load_cube_texture(gfx::Device* device, const std::string& path, gfx::Ref<gfx::CubeTexture>* cube, std::string* error) {
     if (cube) *cube = nullptr;
     if (!device || !cube) return gfx::ERR_INVALIDCALL;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        if (error) *error = path + ": cannot be opened";
-        return gfx::E_FILE_NOT_FOUND;
+    const files::read_result file = files::read_data_file(path, max_cube_file_bytes, "cube picture file");
+    if (!file.ok()) {
+        if (error) *error = path + ": cannot be opened: " + file.why;
+        return file.missing ? gfx::E_FILE_NOT_FOUND : gfx::E_FAIL;
     }
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string& bytes = file.bytes;
 
     std::uint32_t tag = 0;
     dds::header head;

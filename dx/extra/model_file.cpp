@@ -1,6 +1,7 @@
 #include "model_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +10,12 @@
 #include <vector>
 
 #include "ar/ar.h"
+#include "files/read_file.h"
 
 namespace {
+
+// A model description is a few lines per model; a larger file is refused unread.
+constexpr std::size_t max_model_file_bytes = std::size_t{1} << 20;
 
 std::string& last_error() {
     static std::string error;
@@ -87,7 +92,15 @@ char* read_data_line(char* buffer, int size, std::FILE* file) {
 model_entry* read_model_file(const char* path, int* count) {
     last_error().clear();
     std::printf("Opening Model File %s\n", path);
-    const std::unique_ptr<std::FILE, file_closer> file(std::fopen(path, "r"));
+    // Read whole the one way (a FIFO is never waited on), then parsed line by line.
+    const files::read_result read = files::read_data_file(path, max_model_file_bytes, "model description");
+    if (!read.ok()) {
+        last_error() = std::string("cannot open model description \"") + path + "\": " + read.why;
+        return nullptr;
+    }
+    std::string text = read.bytes;
+    const std::unique_ptr<std::FILE, file_closer> file(
+        text.empty() ? std::fopen("/dev/null", "r") : ::fmemopen(text.data(), text.size(), "r"));
     if (!file) {
         last_error() = std::string("cannot open model description \"") + path + "\": " + std::strerror(errno);
         return nullptr;

@@ -1,6 +1,8 @@
 // The camera parameter file: records of 136 bytes, big-endian: x size and y size as 32-bit
 // integers, then the 3 x 4 projection row by row and the four lens factors as doubles.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "ar/ar.h"
+#include "files/read_file.h"
 #include "camera_model.h"
 #include "tracker_state.h"
 
@@ -20,6 +23,8 @@ using ar::detail::fail;
 
 // More records than a program has cameras is a mistake in the count.
 constexpr int max_records = 16;
+// Far more than max_records records take; a larger file is refused unread.
+constexpr std::size_t max_param_file_bytes = std::size_t{1} << 20;
 using ar::detail::state;
 
 class big_endian_reader {
@@ -76,12 +81,11 @@ std::string quoted(const char* filename) { return std::string("\"") + filename +
 int arParamLoad(const char* filename, int num, ARParam* param) {
     if (!filename || !param || num < 1 || num > max_records)
         return fail("arParamLoad: no file name, no record or a count not in 1.." + std::to_string(max_records));
-    std::ifstream file(filename, std::ios::binary);
-    if (!file) return fail("arParamLoad: cannot open " + quoted(filename) + ": " + std::strerror(errno));
-    std::vector<std::uint8_t> bytes(static_cast<size_t>(num) * AR_PARAM_RECORD_SIZE);
-    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(file.gcount()));
     const size_t wanted = static_cast<size_t>(num) * AR_PARAM_RECORD_SIZE;
+    // Only the records asked for are read; a file may hold more.
+    const files::read_result file = files::read_data_file(filename, max_param_file_bytes, "camera parameter file");
+    if (!file.ok()) return fail("arParamLoad: cannot open " + quoted(filename) + ": " + file.why);
+    const std::vector<std::uint8_t> bytes(file.bytes.begin(), file.bytes.begin() + static_cast<std::ptrdiff_t>(std::min(wanted, file.bytes.size())));
     if (bytes.size() < wanted)
         return fail("arParamLoad: " + quoted(filename) + " holds " + std::to_string(bytes.size()) + " bytes, " +
                     std::to_string(num) + " camera parameter record(s) take " + std::to_string(wanted));

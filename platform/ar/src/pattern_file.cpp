@@ -8,12 +8,15 @@
 #include <string>
 
 #include "ar/pattern.h"
+#include "files/read_file.h"
 
 namespace ar {
 
 namespace {
 constexpr int n = pattern_side;
 constexpr int values_per_file = 4 * 3 * n * n;
+// Far more than 768 numbers take; a larger file is refused unread.
+constexpr std::size_t max_pattern_file_bytes = std::size_t{1} << 20;
 }  // namespace
 
 pattern_picture turned_counter_clockwise(const pattern_picture& p) {
@@ -32,14 +35,12 @@ pattern_orientations orientations_of(const pattern_picture& upright) {
 }
 
 bool read_pattern_file(const std::string& path, pattern_orientations& out, std::string& error) {
-    std::ifstream file(path);
-    if (!file) {
-        error = "cannot open pattern file \"" + path + "\": " + std::strerror(errno);
+    const files::read_result file = files::read_data_file(path, max_pattern_file_bytes, "pattern file");
+    if (!file.ok()) {
+        error = "cannot open pattern file \"" + path + "\": " + file.why;
         return false;
     }
-    std::ostringstream whole;
-    whole << file.rdbuf();
-    const std::string text = whole.str();
+    const std::string& text = file.bytes;
     const char* at = text.c_str();
     const char* const end = at + text.size();
     pattern_orientations read;
