@@ -1,5 +1,8 @@
 #include "video_live_input.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <utility>
 
@@ -29,10 +32,29 @@ LiveVideoInput::LiveVideoInput(int width, int height, std::stop_source stop, std
       description_(std::move(description)),
       thread_([this] { Run(); }) {}
 
+LiveVideoInput::LiveVideoInput(int width, int height, std::stop_source stop, Opener open, std::string description,
+                               std::string fifo)
+    : width_(width),
+      height_(height),
+      stop_(std::move(stop)),
+      open_(std::move(open)),
+      fifo_(std::move(fifo)),
+      opening_(open_ != nullptr),
+      description_(std::move(description)),
+      thread_([this] { Run(); }) {}
+
 LiveVideoInput::~LiveVideoInput() {
     // Wakes the thread from its sleep (through the stop token) and from FFmpeg's blocking
-    // reads (through the decoder's interrupt callback).
+    // reads (through the decoder's interrupt callback); an opening that waits for a FIFO's
+    // writer ends when a writer comes and goes.
     stop_.request_stop();
+    // Until the thread has left the opening: it may not have reached the wait yet when a
+    // writer first comes.
+    while (opening_ && !fifo_.empty()) {
+        const int writer = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) ::close(writer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     thread_.join();
 }
 
@@ -55,6 +77,20 @@ void LiveVideoInput::WaitForStop() {
 }
 
 void LiveVideoInput::Run() {
+    if (open_) {
+        std::string error;
+        decoder_ = open_(error);
+        opening_ = false;
+        if (decoder_ == nullptr) {
+            std::string failed;
+            {
+                const std::lock_guard lock(descriptionMutex_);
+                failed = std::exchange(description_, "test picture");
+            }
+            if (!stop_.stop_requested())
+                std::fprintf(stderr, "media: %s does not open: %s; showing the test picture\n", failed.c_str(), error.c_str());
+        }
+    }
     if (decoder_ != nullptr) {
         std::string error;
         if (PlaySource(error)) return;

@@ -3,8 +3,10 @@
 // fails. The newest picture waits in a store for whoever shows it.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -24,6 +26,13 @@ public:
     // `stop`, so that stopping also breaks off its blocking reads.
     LiveVideoInput(int width, int height, std::stop_source stop, std::unique_ptr<VideoDecoder> decoder,
                    std::string description);
+
+    // Opens the source on the media thread, as its first work, with `open` (which gives the
+    // decoder, or null and why not): for a source whose opening may wait, such as a FIFO
+    // until someone writes to it. `fifo` names such a file: stopping while its opening waits
+    // opens it for writing once, which ends the wait.
+    using Opener = std::function<std::unique_ptr<VideoDecoder>(std::string& error)>;
+    LiveVideoInput(int width, int height, std::stop_source stop, Opener open, std::string description, std::string fifo);
     LiveVideoInput(const LiveVideoInput&) = delete;
     LiveVideoInput& operator=(const LiveVideoInput&) = delete;
     ~LiveVideoInput() override;
@@ -47,6 +56,9 @@ private:
     const int height_;
     std::stop_source stop_;
     std::unique_ptr<VideoDecoder> decoder_;  // used only by the media thread once it runs
+    Opener open_;                            // the media thread's first work, when given
+    std::string fifo_;
+    std::atomic<bool> opening_ = false;      // the media thread is inside open_
     std::vector<std::uint8_t> pixels_;       // the media thread's picture in the making
     VideoFrameStore store_;
     mutable std::mutex descriptionMutex_;

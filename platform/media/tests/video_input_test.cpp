@@ -235,14 +235,16 @@ protected:
 INSTANTIATE_TEST_SUITE_P(
     Sources, VideoInputFallback,
     ::testing::Values(
-        FallbackCase{"NoCameraNoFile", NoCamera, "", "test picture", ""},
+        FallbackCase{"NoCameraNoFile", NoCamera, "", "test picture",
+                     "media: no camera at /nonexistent/video7; showing the test picture instead"},
         FallbackCase{"MissingFile", NoCamera, "missing.avi", "test picture",
                      "media: video file missing.avi does not open: "},
         FallbackCase{"FileThatIsNoMovie", "", "notes.avi", "test picture", "media: video file notes.avi does not open: "},
         FallbackCase{"NodeThatIsNoCamera", "/dev/null", "", "test picture", "media: camera /dev/null does not open: "},
         FallbackCase{"NodeThatIsNoCameraThenFile", "/dev/null", "colours.avi", "file colours.avi",
                      "media: camera /dev/null does not open: "},
-        FallbackCase{"MissingCameraThenFile", NoCamera, "colours.avi", "file colours.avi", ""}),
+        FallbackCase{"MissingCameraThenFile", NoCamera, "colours.avi", "file colours.avi",
+                     "media: no camera at /nonexistent/video7; showing the video file colours.avi instead"}),
     CaseName);
 
 TEST_P(VideoInputFallback, UsesTheFirstSourceThatOpens) {
@@ -326,6 +328,26 @@ TEST(VideoInputFailure, SourceThatFailsMidWayFallsBackToTheTestPicture) {
     ASSERT_NE(at, std::string::npos) << diagnostics;
     EXPECT_EQ(diagnostics.find(line, at + 1), std::string::npos) << "said more than once:\n" << diagnostics;
     EXPECT_NE(diagnostics.find("showing the test picture", at), std::string::npos) << diagnostics;
+}
+
+
+// A FIFO nobody writes to: its opening waits on the media thread, never in the caller, and
+// stopping ends the wait.
+TEST(VideoInputFailure, AFifoWithoutAWriterNeverHoldsTheCaller) {
+    ScratchDirectory scratch;
+    ASSERT_EQ(mkfifo("silent.avi", 0600), 0);
+    const std::string fifo = (scratch.Path() / "silent.avi").string();
+    ::testing::internal::CaptureStderr();
+    const auto start = Clock::now();
+    {
+        const auto input = VideoInput::Open({.camera = NoCamera, .file = fifo, .width = 32, .height = 24});
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << "the caller waited for the FIFO";
+        EXPECT_EQ(input->Description(), "file " + fifo);
+        VideoFrame frame;
+        EXPECT_FALSE(input->Latest(frame));
+    }
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(4)) << "stopping waited for the FIFO";
+    ::testing::internal::GetCapturedStderr();
 }
 
 }  // namespace
