@@ -70,6 +70,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tavo: debug: plug-in %s\n", library.path().c_str());
         std::fprintf(stderr, "tavo: debug: data root %s\n", host::data_root().c_str());
     }
+    if (options.list_scenes) {
+        // Marked, since scenes may print on standard output as the plug-ins make them.
+        dvscene::for_each_declared([](const std::string& name, dxscene*) { std::printf("scene %s\n", name.c_str()); });
+        return 0;
+    }
     const tavo::scene_path_result scene = tavo::resolve_scene_path(options.scene);
     if (!scene.scene) {
         std::fprintf(stderr, "tavo: %s\n", scene.error.c_str());

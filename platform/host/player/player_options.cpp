@@ -46,6 +46,7 @@ const char* player_usage() {
            "  --video FILE           movie for live video when there is no camera\n"
            "  --seed N               seed of the host's random generator\n"
            "  --debug                scenes' debug lines on standard error\n"
+           "  --list-scenes          print \"scene NAME\" for each registered scene, and end\n"
            "Unattended runs:\n"
            "  --frames N             run N frames (in a hidden window), then end\n"
            "  --step SECONDS         host time per frame (default: real time)\n"
@@ -129,6 +130,8 @@ bool parse_player_options(int argc, const char* const* argv, player_options* opt
             o.seeded = true;
         } else if (arg == "--debug") {
             o.debug = true;
+        } else if (arg == "--list-scenes") {
+            o.list_scenes = true;
         } else if (arg == "--frames") {
             if (!value()) return false;
             if (!number(v, &o.run.frames) || o.run.frames < 0) return bad("a count of 0 or more");

@@ -31,6 +31,7 @@ struct player_options {
     bool seeded = false;
     unsigned seed = 0;
     bool debug = false;
+    bool list_scenes = false;  // print the registered names after loading the plug-ins, and end
     bool help = false;
 };
 

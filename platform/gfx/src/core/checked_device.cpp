@@ -15,6 +15,8 @@
 #include <string>
 #include <utility>
 
+#include "files/read_file.h"
+
 namespace gfx {
 
 namespace {
@@ -214,9 +216,10 @@ struct CheckedDevice::Checks {
         if (!path || !out || (kind != ProgramKind::Vertex && kind != ProgramKind::Fragment)) return ERR_INVALIDCALL;
         if (entry && !ValidIdentifier(entry)) return ERR_INVALIDCALL;
         detail::ClearProgramError();
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec)) {
-            detail::ReportProgramError(std::string("cannot open program file \"") + path + "\"");
+        // Looked at without opening it (a FIFO would wait for a writer); the reason said as it is.
+        const std::string why = files::why_not_a_data_file(path, kMaxProgramFileBytes, "program file");
+        if (!why.empty()) {
+            detail::ReportProgramError(std::string("cannot open program file \"") + path + "\": " + why);
             return E_FILE_NOT_FOUND;
         }
         return S_OK;
