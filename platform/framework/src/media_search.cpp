@@ -74,7 +74,7 @@ gfx::HRESULT FindMediaFile(std::string* path, const std::string& name, std::stri
         why->clear();
         for (const fs::path& candidate : candidates) {
             if (IsThere(candidate)) {
-                *why = Absolute(candidate) + " " +
+                *why = Absolute(candidate) + ": " +
                        files::why_not_a_data_file(candidate.string(), std::numeric_limits<std::size_t>::max(), "media file");
                 break;
             }

@@ -83,7 +83,7 @@ TEST_F(MediaSearch, FailuresHaveTheirCodes) {
                                      std::pair{"loop.x", "too many levels of symbolic links"}}) {
         std::string why;
         EXPECT_EQ(FindMediaFile(&path, name, &why), gfx::E_FILE_NOT_FOUND) << name;
-        EXPECT_EQ(why, (root / "data" / name).string() + " " + says);
+        EXPECT_EQ(why, (root / "data" / name).string() + ": " + says);
     }
     std::string why = "before";
     EXPECT_EQ(FindMediaFile(&path, "nowhere.tga", &why), gfx::E_FILE_NOT_FOUND);

@@ -97,7 +97,7 @@ TEST_F(TavoCheckCopy, ARootWithDamagedFilesNamesTheFilesAndTheirScenes) {
     const run_result r = check("--root " + quoted(root_));
     EXPECT_EQ(r.exit_code, 1) << r.output;
     for (const std::string& expected :
-         {std::string("object/dolphin"), (root_ / "models/dolphin1.x").string(), (root_ / "media/Water.bmp").string() + " is a FIFO",
+         {std::string("object/dolphin"), (root_ / "models/dolphin1.x").string(), (root_ / "media/Water.bmp").string() + ": is a FIFO",
           (root_ / "bin/scene.pl").string()})
         EXPECT_NE(r.output.find(expected), std::string::npos) << expected << "\n" << r.output;
     EXPECT_EQ(r.output.find(", 0 problems"), std::string::npos) << r.output;

@@ -17,7 +17,7 @@ namespace framework {
 // E_FAIL when it was not found nearby and there is no data directory to look in;
 // E_INVALIDARG for an empty name, E_POINTER for a null path.
 // When not found and `why` is given, it says what is at the first candidate that is there
-// but cannot be read ("/data/dolphin.x is a FIFO, not a file"), or is emptied.
+// but cannot be read ("/data/dolphin.x: is a FIFO, not a file"), or is emptied.
 gfx::HRESULT FindMediaFile(std::string* path, const std::string& name, std::string* why = nullptr);
 
 // The data directory; an empty one makes the last step fail with E_FAIL.

@@ -37,7 +37,7 @@ TAVO_HOST_API std::optional<std::string> map_path(std::string_view path);
 // E_FILE_NOT_FOUND when none can be read, E_INVALIDARG for an empty name, E_POINTER for a
 // null path. The host owns the search, so every plug-in sees the directory the host set.
 // Only plain files are found, and nothing that could block is opened; when none is found
-// and `why` is given, it names what is there but cannot be read ("... is a FIFO, not a
+// and `why` is given, it names what is there but cannot be read ("...: is a FIFO, not a
 // file"), or is emptied.
 TAVO_HOST_API gfx::HRESULT find_media_file(std::string* path, const std::string& name, std::string* why = nullptr);
 
