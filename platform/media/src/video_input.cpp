@@ -41,41 +41,41 @@ std::unique_ptr<VideoInput> VideoInput::Open(const VideoInputOptions& options) {
         height = DefaultHeight;
     }
 
-    std::stop_source stop;
-    std::unique_ptr<VideoDecoder> decoder;
-    std::string description = "test picture";
-    std::string error;
+    // What is tried, in order, on the media thread: the camera when its node is there, then
+    // the file; the test picture when neither opens.
     std::error_code ignored;
-    if (!options.camera.empty() && std::filesystem::exists(options.camera, ignored)) {
-        decoder = VideoDecoder::Open(VideoDecoder::Source::Camera, options.camera, width, height, stop.get_token(),
-                                     error);
-        if (decoder != nullptr)
-            description = "camera " + options.camera;
-        else
-            std::fprintf(stderr, "media: camera %s does not open: %s\n", options.camera.c_str(), error.c_str());
-    } else if (!options.camera.empty()) {
-        SayNoCamera(options.camera, options.file);
-    }
-    if (decoder == nullptr && !options.file.empty()) {
-        // A file that is no plain file (a FIFO waits in its opening until someone writes to
-        // it) is opened on the media thread, so that the caller never waits for it.
-        struct stat status {};
-        if (::stat(options.file.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
-            const std::stop_token token = stop.get_token();
-            auto open = [file = options.file, width, height, token](std::string& why) {
-                return VideoDecoder::Open(VideoDecoder::Source::File, file, width, height, token, why);
-            };
-            return std::make_unique<LiveVideoInput>(width, height, std::move(stop), std::move(open), "file " + options.file,
-                                                    S_ISFIFO(status.st_mode) ? options.file : std::string());
+    const bool camera = !options.camera.empty() && std::filesystem::exists(options.camera, ignored);
+    if (!options.camera.empty() && !camera) SayNoCamera(options.camera, options.file);
+    if (!camera && options.file.empty())
+        return std::make_unique<LiveVideoInput>(width, height, std::stop_source(), nullptr, "test picture", "");
+    std::stop_source stop;
+    struct stat status {};
+    const bool fifo = !options.file.empty() && ::stat(options.file.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+    auto open = [camera, options, width, height, token = stop.get_token()](std::string& description) {
+        std::string error;
+        if (camera) {
+            auto decoder = VideoDecoder::Open(VideoDecoder::Source::Camera, options.camera, width, height, token, error);
+            if (decoder != nullptr) {
+                description = "camera " + options.camera;
+                return decoder;
+            }
+            if (!token.stop_requested())
+                std::fprintf(stderr, "media: camera %s does not open: %s\n", options.camera.c_str(), error.c_str());
         }
-        decoder = VideoDecoder::Open(VideoDecoder::Source::File, options.file, width, height, stop.get_token(), error);
-        if (decoder != nullptr)
-            description = "file " + options.file;
-        else
-            std::fprintf(stderr, "media: video file %s does not open: %s\n", options.file.c_str(), error.c_str());
-    }
-    return std::make_unique<LiveVideoInput>(width, height, std::move(stop), std::move(decoder),
-                                            std::move(description));
+        if (!options.file.empty()) {
+            auto decoder = VideoDecoder::Open(VideoDecoder::Source::File, options.file, width, height, token, error);
+            if (decoder != nullptr) {
+                description = "file " + options.file;
+                return decoder;
+            }
+            if (!token.stop_requested())
+                std::fprintf(stderr, "media: video file %s does not open: %s\n", options.file.c_str(), error.c_str());
+        }
+        return std::unique_ptr<VideoDecoder>();
+    };
+    const std::string opening = camera ? "camera " + options.camera : "file " + options.file;
+    return std::make_unique<LiveVideoInput>(width, height, std::move(stop), std::move(open), opening,
+                                            fifo ? options.file : std::string());
 }
 
 }  // namespace media

@@ -23,15 +23,6 @@ constexpr std::chrono::seconds CameraSilence{5};
 
 }  // namespace
 
-LiveVideoInput::LiveVideoInput(int width, int height, std::stop_source stop, std::unique_ptr<VideoDecoder> decoder,
-                               std::string description)
-    : width_(width),
-      height_(height),
-      stop_(std::move(stop)),
-      decoder_(std::move(decoder)),
-      description_(std::move(description)),
-      thread_([this] { Run(); }) {}
-
 LiveVideoInput::LiveVideoInput(int width, int height, std::stop_source stop, Opener open, std::string description,
                                std::string fifo)
     : width_(width),
@@ -78,18 +69,13 @@ void LiveVideoInput::WaitForStop() {
 
 void LiveVideoInput::Run() {
     if (open_) {
-        std::string error;
-        decoder_ = open_(error);
-        opening_ = false;
-        if (decoder_ == nullptr) {
-            std::string failed;
-            {
-                const std::lock_guard lock(descriptionMutex_);
-                failed = std::exchange(description_, "test picture");
-            }
-            if (!stop_.stop_requested())
-                std::fprintf(stderr, "media: %s does not open: %s; showing the test picture\n", failed.c_str(), error.c_str());
+        std::string opened = "test picture";
+        decoder_ = open_(opened);
+        {
+            const std::lock_guard lock(descriptionMutex_);
+            description_ = decoder_ ? opened : "test picture";
         }
+        opening_ = false;
     }
     if (decoder_ != nullptr) {
         std::string error;

@@ -1,5 +1,7 @@
 // A video input whose pictures are made on a thread of its own (the host's media thread):
-// a camera or file decoder when one opened, the test picture otherwise or once that source
+// its sources are opened there, first thing, so that whoever asked for the input never waits
+// for a camera or a file (a FIFO waits in its opening until someone writes to it); then a
+// camera or file decoder when one opened, the test picture otherwise or once that source
 // fails. The newest picture waits in a store for whoever shows it.
 #pragma once
 
@@ -22,16 +24,12 @@ namespace media {
 
 class LiveVideoInput final : public VideoInput {
 public:
-    // `decoder` may be null (test picture from the start); it was opened with a token of
-    // `stop`, so that stopping also breaks off its blocking reads.
-    LiveVideoInput(int width, int height, std::stop_source stop, std::unique_ptr<VideoDecoder> decoder,
-                   std::string description);
-
-    // Opens the source on the media thread, as its first work, with `open` (which gives the
-    // decoder, or null and why not): for a source whose opening may wait, such as a FIFO
-    // until someone writes to it. `fifo` names such a file: stopping while its opening waits
-    // opens it for writing once, which ends the wait.
-    using Opener = std::function<std::unique_ptr<VideoDecoder>(std::string& error)>;
+    // Opens the source on the media thread with `open` (null: the test picture from the
+    // start), which gives a decoder opened with a token of `stop` (so that stopping also
+    // breaks off its blocking reads) and sets what it opened as the description, or gives
+    // null and says why. `description` is what it is opening meanwhile. `fifo` names a FIFO
+    // being opened: stopping while that opening waits opens it for writing, ending the wait.
+    using Opener = std::function<std::unique_ptr<VideoDecoder>(std::string& description)>;
     LiveVideoInput(int width, int height, std::stop_source stop, Opener open, std::string description, std::string fifo);
     LiveVideoInput(const LiveVideoInput&) = delete;
     LiveVideoInput& operator=(const LiveVideoInput&) = delete;

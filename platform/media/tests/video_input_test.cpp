@@ -252,9 +252,14 @@ TEST_P(VideoInputFallback, UsesTheFirstSourceThatOpens) {
     WriteColourMovie("colours.avi", 16, 12, {Green}, 3);
     std::ofstream("notes.avi") << "not a movie at all\n";
 
+    // The sources are opened on the media thread: what it opened, and what it said, are
+    // known once the first frame is there.
     ::testing::internal::CaptureStderr();
     const auto input = VideoInput::Open({.camera = c.camera, .file = c.file, .width = 24, .height = 18});
+    VideoFrame frame;
+    const bool framed = NextFrame(*input, frame);
     const std::string diagnostics = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(framed);
     EXPECT_EQ(input->Description(), c.description);
     if (c.diagnostic.empty()) {
         EXPECT_EQ(diagnostics.find("media:"), std::string::npos) << diagnostics;
@@ -262,8 +267,6 @@ TEST_P(VideoInputFallback, UsesTheFirstSourceThatOpens) {
         EXPECT_NE(diagnostics.find(c.diagnostic), std::string::npos) << diagnostics;
     }
 
-    VideoFrame frame;
-    ASSERT_TRUE(NextFrame(*input, frame));
     EXPECT_EQ(frame.width, 24);
     EXPECT_EQ(frame.height, 18);
     EXPECT_EQ(frame.bgr.size(), Bytes(24, 18));
