@@ -195,6 +195,12 @@ std::string add_rules(scmp_filter_ctx filter) {
     for (const int failed : failures) {
         if (failed != 0) return "seccomp_rule_add: " + std::string(std::strerror(-failed));
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' run-time tests whether memory can be read by writing it into a pipe.
+    for (const int call : {SCMP_SYS(pipe), SCMP_SYS(pipe2)}) {
+        if (const int failed = allow(call, {}); failed != 0) return "seccomp_rule_add: " + std::string(std::strerror(-failed));
+    }
+#endif
     // glibc makes threads with clone3 when it can, whose flags a filter cannot see; told it
     // is not there, it falls back to clone, which the rule above checks.
     if (const int failed = seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0); failed != 0)
