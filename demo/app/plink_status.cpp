@@ -20,8 +20,8 @@ constexpr float ColumnGap = 10;  // between two columns of key help
 // are the demo's classic help. The longer lines come first: what does not fit under them
 // goes into a second column, which has less room.
 constexpr std::string_view HelpLines[] = {
-    "'o' 'p' zoom in/out",
-    "'k' 'l' zoom in/out faster",
+    "'o' 'p' zoom out/in",
+    "'k' 'l' zoom out/in faster",
     "'t' 'y' change magnification factor",
     "'u' 'i' change view shift",
     "'c' 'v' turn the picture",

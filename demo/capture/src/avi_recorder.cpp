@@ -80,7 +80,7 @@ bool AviRecorder::AddFrame() {
     if (progress_)
         progress_(frameCount_);
     else
-        *log_ << "Wrote frame " << frameCount_ << ".\r" << std::flush;
+        *log_ << "Wrote frame " << frameCount_ << ".\n" << std::flush;
     return true;
 }
 
@@ -120,7 +120,6 @@ bool AviRecorder::OpenMovie() {
 }
 
 bool AviRecorder::Stop() {
-    if (!progress_) *log_ << '\n' << std::flush;
     const bool kept = CloseMovie(ok_ || !wholeOnly_);
     return kept && ok_;
 }

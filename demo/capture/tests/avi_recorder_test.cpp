@@ -51,8 +51,7 @@ TEST_F(AviRecorderTest, RecordsTenFramesAsA33FpsMovieOfKeyFrames) {
     recorder_.Stop();
 
     std::string expected = "Starting 400 x 300 capture to file: capture.avi\n";
-    for (int i = 1; i <= 10; ++i) expected += "Wrote frame " + std::to_string(i) + ".\r";
-    expected += "\n";
+    for (int i = 1; i <= 10; ++i) expected += "Wrote frame " + std::to_string(i) + ".\n";
     EXPECT_EQ(Log(), expected);
 
     const std::optional<MovieFacts> facts = ProbeMovie("capture.avi");
@@ -130,7 +129,7 @@ TEST_F(AviRecorderTest, StopThenStartBeginsANewMovieFromFrameZero) {
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, media::testing::BgraBytes(window_.Pattern(32, 24, 1)));
     const std::string second = Log().substr(Log().rfind("Starting 32 x 24"));
-    EXPECT_EQ(second, "Starting 32 x 24 capture to file: capture.avi\nWrote frame 1.\rWrote frame 2.\rWrote frame 3.\r\n");
+    EXPECT_EQ(second, "Starting 32 x 24 capture to file: capture.avi\nWrote frame 1.\nWrote frame 2.\nWrote frame 3.\n");
 }
 
 TEST_F(AviRecorderTest, AFrameOfAnotherSizeStopsTheRecording) {
@@ -349,7 +348,7 @@ TEST_F(AviRecorderTest, AFullDiskStopsAtTheFirstFrameThatDoesNotFitAndKeepsTheOl
     EXPECT_FALSE(recorder_.Ok());
     EXPECT_EQ(recorder_.FrameCount(), added);
     EXPECT_LE(static_cast<std::size_t>(added) * FrameBytes, Room) << "frames said to be written that cannot be on the disk";
-    EXPECT_NE(Log().find("Wrote frame " + std::to_string(added) + ".\r"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("Wrote frame " + std::to_string(added) + ".\n"), std::string::npos) << Log();
     EXPECT_EQ(Log().find("Wrote frame " + std::to_string(added + 1) + "."), std::string::npos) << Log();
     EXPECT_NE(Log().find("AVIStreamWrite failed.\n[ERROR] disk/capture.avi: "), std::string::npos) << Log();
     EXPECT_NE(Log().find("No space left on device"), std::string::npos) << Log();

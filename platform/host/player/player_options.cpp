@@ -49,7 +49,7 @@ const char* player_usage() {
            "  --list-scenes          print \"scene NAME\" for each registered scene, and end\n"
            "Unattended runs:\n"
            "  --frames N             run N frames (in a hidden window), then end\n"
-           "  --step SECONDS         host time per frame (default: real time)\n"
+           "  --step SECONDS         host time per frame (default: real time); --fixed-step is the same\n"
            "  --screenshot FILE      write the last frame (.png or .bmp)\n"
            "  --input T:DEVICE:VALUE send an input at host time T (repeatable), e.g. 2.5:key:space\n"
            "  --hidden               never show the window\n"

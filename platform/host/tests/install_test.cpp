@@ -107,7 +107,8 @@ TEST(Install, AMovedInstallRunsItsOwnFiles) {
     const fs::path first = scratch.root / "first";
     const fs::path moved = scratch.root / "moved";
     const run_result install =
-        run_command(std::string(PLINK_CMAKE) + " --install " + quoted(PLINK_BUILD_DIR) + " --prefix " + quoted(first));
+        run_command(std::string(PLINK_CMAKE) + " --install " + quoted(PLINK_BUILD_DIR) + " --prefix " + quoted(first) +
+                    " --strip");
     ASSERT_EQ(install.exit_code, 0) << install.output;
 
     const fs::path bin = PLINK_INSTALL_BINDIR, lib = PLINK_INSTALL_LIBDIR;
