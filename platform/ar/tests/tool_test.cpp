@@ -214,7 +214,8 @@ TEST_F(Tool, BadCommandLinesAndFilesEndWithAClearErrorAndExitCode) {
         {"camera " + folder.file("none.dat"), 1, folder.file("none.dat")},
         {"pattern " + folder.file("blank.png"), 2, "pattern takes a picture and the file to write"},
         {"pattern " + folder.file("blank.png") + " " + folder.file("x.patt"), 1, "no dark square"},
-        {"pattern " + folder.file("gone.png") + " " + folder.file("x.patt"), 1, "cannot read picture"},
+        {"pattern " + folder.file("gone.png") + " " + folder.file("x.patt"), 1,
+         "cannot read picture \"" + folder.file("gone.png") + "\": no such file"},
         {"pattern " + folder.file("blank.png") + " x.patt --threshold 999", 2, "--threshold"},
         {"detect " + folder.file("blank.png") + " --pattern " + sun_pattern, 2, "--camera FILE"},
         {"detect " + folder.file("blank.png") + cam, 2, "either --pattern"},
@@ -223,6 +224,7 @@ TEST_F(Tool, BadCommandLinesAndFilesEndWithAClearErrorAndExitCode) {
         {"detect " + folder.file("blank.png") + cam + " --pattern", 2, "--pattern needs a value"},
         {"detect " + folder.file("blank.png") + cam + " --pattern " + sun_pattern + " --speed 3", 2, "--speed"},
         {"detect " + folder.file("not-a-picture.png") + cam + " --pattern " + sun_pattern, 1, "cannot read picture"},
+        {"detect " + folder.file("gone.png") + cam + " --pattern " + sun_pattern, 1, "no such file"},
         {"detect " + folder.file("blank.png") + cam + " --pattern " + folder.file("nope.patt"), 1, folder.file("nope.patt")},
         {"detect " + folder.file("blank.png") + " --camera " + folder.file("nope.dat") + " --pattern " + sun_pattern, 1,
          folder.file("nope.dat")},
@@ -232,6 +234,10 @@ TEST_F(Tool, BadCommandLinesAndFilesEndWithAClearErrorAndExitCode) {
         EXPECT_EQ(result.exit_code, r.code) << r.args << "\n" << result.err;
         EXPECT_NE(result.err.find(r.says), std::string::npos) << r.args << "\n" << result.err;
         EXPECT_EQ(result.out, "") << r.args;
+        // A file the tool cannot use is its own one line, nothing of OpenCV's beside it.
+        if (r.code == 1) {
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << r.args << "\n" << result.err;
+        }
     }
 }
 

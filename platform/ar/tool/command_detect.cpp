@@ -8,6 +8,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "picture_input.h"
 #include "ar/ar.h"
 #include "commands.h"
 #include "model_file.h"
@@ -85,8 +86,9 @@ int detect(const words& args) {
     if (camera_file.empty()) return complain(2, "detect needs the camera parameters: --camera FILE");
     if (patterns.empty() == model_file.empty()) return complain(2, "detect needs either --pattern FILE... or --model FILE");
 
-    const cv::Mat picture = cv::imread(image_file, cv::IMREAD_COLOR);
-    if (picture.empty()) return complain(1, "cannot read picture \"" + image_file + "\"");
+    std::string why;
+    const cv::Mat picture = read_picture(image_file, &why);
+    if (picture.empty()) return complain(1, "cannot read picture \"" + image_file + "\": " + why);
     ARParam camera{}, sized{};
     if (arParamLoad(camera_file.c_str(), 1, &camera) < 0 || arParamChangeSize(&camera, picture.cols, picture.rows, &sized) < 0 ||
         arInitCparam(&sized) < 0)

@@ -2,6 +2,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "picture_input.h"
 #include "ar/pattern.h"
 #include "commands.h"
 
@@ -21,10 +22,10 @@ int pattern(const words& args) {
     }
     if (files.size() != 2) return complain(2, "pattern takes a picture and the file to write: tavo-marker pattern IMAGE OUT");
     if (threshold < 0 || threshold > 255) return complain(2, "--threshold needs a whole number 0..255");
-    const cv::Mat picture = cv::imread(files[0], cv::IMREAD_COLOR);
-    if (picture.empty()) return complain(1, "cannot read picture \"" + files[0] + "\"");
-    ar::pattern_picture upright;
     std::string error;
+    const cv::Mat picture = read_picture(files[0], &error);
+    if (picture.empty()) return complain(1, "cannot read picture \"" + files[0] + "\": " + error);
+    ar::pattern_picture upright;
     if (!ar::pattern_from_picture(picture.data, picture.cols, picture.rows, static_cast<int>(picture.step), threshold, upright,
                                   error))
         return complain(1, "\"" + files[0] + "\": " + error);
