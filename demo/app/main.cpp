@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         if (options.clip) app.RecordClip(*options.clip, options.run, std::cerr, ::isatty(STDERR_FILENO) == 1);
         if (gfx::Failed(app.Create(options.run))) {
             if (options.clip) app.FinishClip();
-            return options.clip ? framework::kExitFailedOutput : 0;
+            return options.clip ? framework::kExitFailedOutput : 1;
         }
         int code = app.Run();
         if (options.clip && !app.FinishClip() && code == 0) code = framework::kExitFailedOutput;

@@ -64,3 +64,21 @@ TEST(PlinkCommandLine, HelpPrintsTheUsageAndEndsWell) {
 }
 
 }  // namespace
+
+// Without a display and without --headless there is nothing to open a window on: one line
+// says so and what to do, and the exit code is 1.
+TEST(PlinkCommandLine, WithoutADisplayItSaysSoAndEndsWithOne) {
+    const program_run::ScratchDir scratch("plink-no-display");
+    const char* const names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : names) {
+        if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+        ::unsetenv(name);
+    }
+    const program_run::Outcome o = program_run::Run(PLINK_PROGRAM, {"--frames", "2"}, scratch.Path());
+    for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
+    EXPECT_EQ(o.exitCode, 1) << o.err;
+    EXPECT_NE(o.err.find("no display to open a window on"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("--headless"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("XDG_RUNTIME_DIR"), std::string::npos) << o.err;
+}

@@ -1,5 +1,6 @@
 #include "application_window.h"
 
+#include <cstdlib>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -32,6 +33,16 @@ std::vector<std::pair<gfx::UINT, gfx::UINT>> WindowSizes(SDL_Window* window, int
 
 std::unique_ptr<ApplicationWindow> ApplicationWindow::Create(const std::string& title, gfx::UINT width, gfx::UINT height,
                                                              bool hidden, bool withMenu, std::string* error) {
+    // Without a display SDL would try one driver after another, print their complaints, and
+    // might settle on one that shows nothing: say what is missing instead.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0') && (driver == nullptr || *driver == '\0')) {
+        *error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set): run it on a desktop, under "
+                 "a virtual display (xvfb-run), or with --headless";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = std::string("SDL video: ") + SDL_GetError();
         return nullptr;

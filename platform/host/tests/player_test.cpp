@@ -57,6 +57,17 @@ TEST(Player, HelpExplainsTheSwitches) {
     EXPECT_NE(r.output.find("--input T:DEVICE:VALUE"), std::string::npos);
 }
 
+// Without a display and without --headless there is nothing to open a window on: one line
+// says so and what to do, and the exit code is 1.
+TEST(Player, WithoutADisplayItSaysSoAndEndsWithOne) {
+    const run_result r = run_command("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(TAVO_PLAYER) +
+                                     " " + plugin_arguments() + " --scene test/quad --frames 2 --camera none");
+    EXPECT_EQ(r.exit_code, 1) << r.output;
+    EXPECT_NE(r.output.find("no display to open a window on"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("XDG_RUNTIME_DIR"), std::string::npos) << r.output;
+}
+
 TEST(Player, ABadSwitchEndsItWithOneLineNamingIt) {
     struct bad_switch {
         std::string arguments;
