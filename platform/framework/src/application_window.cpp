@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
@@ -180,6 +181,19 @@ bool ApplicationWindow::ProcessEvent(const SDL_Event& event) {
     case SDL_MOUSEWHEEL: return !io.WantCaptureMouse;
     case SDL_MOUSEBUTTONUP: return true;  // a drag that began in the client area must end there
     case SDL_KEYDOWN:
+        // Escape closes an open menu or the settings dialog first; only then is it the
+        // program's (which may end it).
+        if (event.key.keysym.sym == SDLK_ESCAPE) {
+            if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup)) {
+                ImGui::ClosePopupToLevel(0, true);
+                return false;
+            }
+            if (settings_.IsOpen()) {
+                settings_.Close();
+                return false;
+            }
+        }
+        return !io.WantCaptureKeyboard;
     case SDL_KEYUP:
     case SDL_TEXTINPUT: return !io.WantCaptureKeyboard;
     default: return true;

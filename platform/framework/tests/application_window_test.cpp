@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <imgui.h>
 
 #include <atomic>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "framework/application.h"
 #include "framework/font.h"
 #include "framework/grab.h"
+#include "framework/virtual_keys.h"
 
 namespace framework {
 namespace {
@@ -208,6 +210,51 @@ TEST(ApplicationWindow, AChoiceDialogWaitsForTheUser) {
         EXPECT_FALSE(g_watchdogFired) << "the dialog ended by its keys, not by the watchdog";
         app.Cleanup();
     }
+}
+
+// Escape with a menu open closes the menu; only the next Escape reaches the program (whose
+// accelerator ends it).
+TEST(ApplicationWindow, EscapeClosesAnOpenMenuBeforeItEndsTheProgram) {
+    TextApp app;
+    app.SetAccelerators({{vk::Escape, 0, CMD_EXIT}});
+    ASSERT_EQ(app.Create(RunOptions{}), gfx::S_OK);
+    app.RunFrames(2);
+    const auto mouse = [&app](Uint32 type, int x, int y) {
+        // The window's backend reads where the pointer is from the system, not from events.
+        SDL_WarpMouseInWindow(app.m_hWnd, x, y);
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = x;
+            event.motion.y = y;
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+            event.button.clicks = 1;
+        }
+        app.HandleEvent(event);
+        app.RunFrames(1);
+    };
+    const auto escape = [&app] {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = SDLK_ESCAPE;
+        event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        app.HandleEvent(event);
+        app.RunFrames(1);
+    };
+    // "File", the first title of the menu bar at the window's top left.
+    mouse(SDL_MOUSEMOTION, 14, 8);
+    mouse(SDL_MOUSEBUTTONDOWN, 14, 8);
+    mouse(SDL_MOUSEBUTTONUP, 14, 8);
+    ASSERT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup)) << "the menu did not open";
+    escape();
+    EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup));
+    EXPECT_FALSE(app.IsClosing()) << "Escape ended the program with a menu open";
+    escape();
+    EXPECT_TRUE(app.IsClosing());
+    app.Cleanup();
 }
 
 TEST(ApplicationWindow, NobodyIsAskedInAnUnattendedRun) {
