@@ -37,7 +37,7 @@
 extern int g_NextTexture;
 
 // Thrown by a hook that ends the demo (a missing program or surface picture); the program
-// entry returns its code after the framework has cleaned up.
+// entry returns its code (1: it could not start) after the framework has cleaned up.
 struct DemoExit {
     int code;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "plink_data.h"
 #include "framework/message_box.h"
 #include "plink_app.h"
 #include "plink_layer_programs.h"
@@ -20,7 +21,7 @@ void LinearFilters(gfx::Device& device, gfx::ProgramParam p, gfx::DWORD mipFilte
 // A program from a file; null when it cannot be read, compiled or loaded.
 gfx::Ref<gfx::Program> Load(gfx::Device& device, const char* file, gfx::ProgramKind kind) {
     gfx::Ref<gfx::Program> program;
-    if (gfx::Failed(device.CreateProgramFromFile(file, kind, &program))) return {};
+    if (gfx::Failed(device.CreateProgramFromFile(plink::DataFile(file).c_str(), kind, &program))) return {};
     return program;
 }
 
@@ -32,7 +33,7 @@ void CPlinkApp::CreatePrograms() {
     m_VertexProgram = Load(device, "vp_plink.glsl", gfx::ProgramKind::Vertex);
     if (!m_VertexProgram) {
         framework::MessageBox("Vertex program compile error\nDoes your hardware support vs 1.1 ?", "VP Error");
-        throw DemoExit{-1};
+        throw DemoExit{1};
     }
     m_Proj_ = m_VertexProgram->GetParameter("Proj");
     m_View_ = m_VertexProgram->GetParameter("View");
@@ -47,7 +48,7 @@ void CPlinkApp::CreatePrograms() {
     m_LayerProgram = Load(device, "fp_plink_layer.glsl", gfx::ProgramKind::Fragment);
     if (!m_LayerProgram) {
         framework::MessageBox("Fragment program compile error\nDoes your hardware support ps 2.X ?", "FP Error");
-        throw DemoExit{-1};
+        throw DemoExit{1};
     }
     m_LayerDropNrms = m_LayerProgram->GetParameter("DropNrms");
     m_LayerColorMap = m_LayerProgram->GetParameter("ColorMap");

@@ -2,6 +2,7 @@
 // status text is plink_status.cpp's); and the textures those passes draw with.
 #include <cstdio>
 
+#include "plink_data.h"
 #include "framework/message_box.h"
 #include "plink_app.h"
 #include "plink_layer_programs.h"
@@ -39,29 +40,34 @@ void FadeWetAreas(gfx::Device& device, const Quad* quad, gfx::DWORD factor) {
 
 void CPlinkApp::LoadDropTextures() {
     try {
-        std::unique_ptr<Texture> image = LoadTexture("drop.tga");
+        std::unique_ptr<Texture> image = LoadTexture(plink::DataFile("drop.tga"));
         image->MakeAlpha(AlphaFromRed());
         image->MakeNormalMap(30.0);
         m_pDropTexture = CreateD3DTexture(*m_pd3dDevice, *image);
         image.reset();
-        m_pSplashTexture = LoadD3DTexture(*m_pd3dDevice, "splash.tga");
+        m_pSplashTexture = LoadD3DTexture(*m_pd3dDevice, plink::DataFile("splash.tga"));
     } catch (const CException& e) {
-        Error(e.Message());
+        std::string looked = plink::LookedIn("drop.tga");
+        if (looked.empty()) looked = plink::LookedIn("splash.tga");
+        Error(e.Message() + looked);
     }
 }
 
 void CPlinkApp::LoadSurfaceTextures(const char* picture, const char* relief, double scale) {
     try {
-        std::unique_ptr<Texture> image = LoadTexture(picture);
+        std::unique_ptr<Texture> image = LoadTexture(plink::DataFile(picture));
         m_pColorTexture.Reset();
         m_pColorTexture = CreateD3DTexture(*m_pd3dDevice, *image);
-        if (relief) image = LoadTexture(relief);
+        if (relief) image = LoadTexture(plink::DataFile(relief));
         image->MakeNormalMap(scale);
         m_pNormalTexture.Reset();
         m_pNormalTexture = CreateD3DTexture(*m_pd3dDevice, *image);
     } catch (const CException& e) {
-        Error(e.Message());
-        throw DemoExit{-1};
+        // Where it looked, for the first of the two that is missing.
+        std::string looked = plink::LookedIn(picture);
+        if (looked.empty() && relief) looked = plink::LookedIn(relief);
+        Error(e.Message() + looked);
+        throw DemoExit{1};
     }
 }
 

@@ -537,8 +537,12 @@ TEST(PlinkApp, MissingFilesEndTheDemoOrAreShownAndSkipped) {
             exitCode = e.code;
         }
         const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(exitCode, c.ends ? -1 : 0) << c.missing;
+        EXPECT_EQ(exitCode, c.ends ? 1 : 0) << c.missing;
         EXPECT_NE(err.find(c.message), std::string::npos) << c.missing << ": " << err;
+        // A missing picture's message says where it was looked for.
+        if (std::string_view(c.missing).ends_with(".tga")) {
+            EXPECT_NE(err.find("(looked in the working directory "), std::string::npos) << c.missing << ": " << err;
+        }
     }
 }
 

@@ -140,9 +140,14 @@ TEST(Install, AMovedInstallRunsItsOwnFiles) {
 
     for (const fs::path& program : {bin / "plink", bin / "plink-texture"}) expect_relative_run_path(moved / program);
 
-    // plink reads its pictures and programs from its working directory, the installed data.
-    const run_result plink = run_moved_player(moved / plink_data, moved / bin / "plink", "--headless --frames 3");
+    // plink finds its pictures and programs beside itself when the working directory has
+    // none: run from another folder, it draws.
+    const fs::path shot = scratch.root / "plink-shot.png";
+    const run_result plink =
+        run_moved_player(scratch.root, moved / bin / "plink", "--headless --frames 3 --screenshot " + quoted(shot));
     EXPECT_EQ(plink.exit_code, 0) << plink.output;
+    std::error_code missing;
+    EXPECT_GT(fs::file_size(shot, missing), 0u) << plink.output;
 }
 
 TEST(Install, AMovedBuildTreeRunsItsOwnFiles) {
