@@ -10,6 +10,8 @@ include(GNUInstallDirs)
 
 set(TAVO_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/tavo)
 set(PLINK_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/plink)
+# Where the build lays out plink's data (assets/), known before any folder is configured.
+set(PLINK_DATA_DIR ${CMAKE_BINARY_DIR}/demo-data)
 
 # Run paths into the build tree are relative to $ORIGIN too (the tests).
 set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
