@@ -47,6 +47,10 @@ struct script_case {
     std::string what;
     std::string script;
     std::string says;
+    // What a hog may be ended by instead in an AddressSanitizer build, where the engine's own
+    // limit cannot act first (deeper C frames, no address-space limit): the engine going
+    // down, named.
+    std::string or_says = {};
 };
 
 std::vector<script_case> cases() {
@@ -57,8 +61,9 @@ std::vector<script_case> cases() {
     all.push_back({"a term too deep to print",
                    "deep(0, a) :- !.\ndeep(N, f(T)) :- N1 is N - 1, deep(N1, T).\n"
                    ":- deep(1000000, T), format(atom(_), \"~w\", [T]).\n",
-                   "C-stack"});
-    all.push_back({"one builtin that takes gigabytes", ":- format(atom(_), \"~*c\", [1000000000, 0'x]).\n", "gave up"});
+                   "C-stack", "the script engine of"});
+    all.push_back({"one builtin that takes gigabytes", ":- format(atom(_), \"~*c\", [1000000000, 0'x]).\n", "gave up",
+                   "the script engine of"});
     return all;
 }
 
@@ -76,7 +81,11 @@ TEST(PlayerScripts, HostileScriptsInBothFilesAreRefusedAndTheShowGoesOn) {
         for (const char* file : {"scripts/scene.pl", "bin/scene.pl"})
             EXPECT_NE(r.output.find((root.path() / file).string()), std::string::npos) << file << "\n" << r.output;
         EXPECT_EQ(count_of(r.output, "dvquery: cannot load script"), 2u) << r.output;
-        EXPECT_EQ(count_of(r.output, c.says), 2u) << r.output;
+        std::size_t said = count_of(r.output, c.says);
+#if defined(__SANITIZE_ADDRESS__)
+        if (!c.or_says.empty()) said += count_of(r.output, c.or_says);
+#endif
+        EXPECT_EQ(said, 2u) << r.output;
         std::error_code error;
         EXPECT_GT(fs::file_size(shot, error), 0u) << "no frame was drawn";
         EXPECT_FALSE(fs::exists(target));

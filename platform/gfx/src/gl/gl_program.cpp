@@ -88,12 +88,18 @@ HRESULT CollectParameters(ProgramStorage& p, const std::string& path) {
 
 HRESULT LoadProgram(std::shared_ptr<Context> context, const char* path, const char* entry, ProgramKind kind,
                     std::shared_ptr<ProgramStorage>* out) {
-    const files::read_result file = files::read_data_file(path, kMaxProgramFileBytes, "program file");
-    if (!file.ok()) {
-        detail::ReportProgramError(std::string("cannot open program file \"") + path + "\": " + file.why);
-        return file.missing ? E_FILE_NOT_FOUND : E_FAIL;
+    // Looked at first without opening it (a FIFO would wait for a writer), then read whole.
+    const std::string why = files::why_not_a_data_file(path, kMaxProgramFileBytes, "program file");
+    std::ifstream in;
+    if (why.empty()) in.open(path, std::ios::binary);
+    if (!in.is_open()) {
+        detail::ReportProgramError(std::string("cannot open program file \"") + path + "\": " +
+                                   (why.empty() ? "it does not open" : why));
+        return why == "no such file" ? E_FILE_NOT_FOUND : E_FAIL;
     }
-    const std::string& text = file.bytes;
+    std::ostringstream read;
+    read << in.rdbuf();
+    const std::string text = read.str();
     const std::string main = entry ? entry : "main";
     const char* stage = kind == ProgramKind::Vertex ? "vertex" : "fragment";
     if (!DefinesFunction(text, main)) {
