@@ -7,30 +7,16 @@
 #include <type_traits>
 #include <utility>
 
+#include "files/read_file.h"
+
 namespace host::detail {
 
 namespace {
 
 constexpr std::size_t header_size = 16;  // "xof 0303txt 0032"
 
-// Bytes from the file as they may be shown in a message: control and non-ASCII bytes
-// escaped, and no more than 40 of them.
-std::string printable(std::string_view bytes) {
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string shown;
-    for (const char c : bytes.substr(0, 40)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f && c != '\\') {
-            shown += c;
-        } else {
-            shown += "\\x";
-            shown += hex[byte >> 4];
-            shown += hex[byte & 15];
-        }
-    }
-    if (bytes.size() > 40) shown += "...";
-    return shown;
-}
+// Bytes from the file as they may be shown in a message, no more than 40 of them.
+std::string printable(std::string_view bytes) { return files::escaped(bytes, 40); }
 
 // The tokens of the text format: braces, and words (names, numbers, quoted strings).
 // Commas and semicolons only separate, and GUIDs and comments are skipped.
