@@ -1,5 +1,7 @@
 #include "text_roundup.h"
 
+#include "host/presenter_text.h"
+
 #include "page_turns.h"
 
 text_roundup::text_roundup() {
@@ -33,6 +35,9 @@ text_roundup::text_roundup() {
 
     table[9][2] = "What comes next for virtual environments?";
     table[9][4] = "Lighter headsets, and worlds shared over the web.";
+
+    // The presenter's own lines, where the data root has them.
+    host::presenter_text_of("roundup").apply(table);
 }
 
 text_roundup::HRESULT text_roundup::_load() {

@@ -1,5 +1,7 @@
 #include "text_tavo.h"
 
+#include "host/presenter_text.h"
+
 namespace {
 
 // Shown alone on page 1 and inside their sentences on page 2.
@@ -38,4 +40,7 @@ text_tavo::text_tavo() {
     table[4][6] = "Contact";
     table[4][8] = "presenter@example.org";
     table[4][9] = "www.example.org/tavo";
+
+    // The presenter's own lines, where the data root has them.
+    host::presenter_text_of("tavo").apply(table);
 }

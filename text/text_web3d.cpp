@@ -1,5 +1,7 @@
 #include "text_web3d.h"
 
+#include "host/presenter_text.h"
+
 namespace {
 
 // Shown alone on page 1 and inside their sentences on page 2.
@@ -41,4 +43,7 @@ text_web3d::text_web3d() {
 
     // Page 5: the web address alone, shown between the other pages.
     table[5][11] = "www.example.org/tavo/web3d";
+
+    // The presenter's own lines, where the data root has them.
+    host::presenter_text_of("web3d").apply(table);
 }

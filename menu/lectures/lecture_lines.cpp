@@ -1,5 +1,7 @@
 #include "lectures/lecture_lines.h"
 
+#include "host/presenter_text.h"
+
 namespace tavo_menu {
 
 namespace {
@@ -38,6 +40,7 @@ text_table& fill_demo(text_table& table) {
     table[4][6] = "made with the tavo presentation host";
     table[4][8] = "contact: stage@example.org";
     table[4][9] = "www.example.org/tavo";
+    host::presenter_text_of("demo").apply(table);
     return table;
 }
 
@@ -70,6 +73,7 @@ text_table& fill_course(text_table& table) {
     table[4][6] = "office hours: Tuesdays, 14:00 to 16:00";
     table[4][8] = "course pages: www.example.org/multimedia";
     table[4][9] = "questions: multimedia@example.org";
+    host::presenter_text_of("course").apply(table);
     return table;
 }
 

@@ -18,9 +18,10 @@ inline constexpr const char* product_second_word = "Stage";
 inline constexpr const char* visual_first_word = "Visual";
 inline constexpr const char* host_word = "Tavo";
 
-// The demonstration lecture's pages (shared by the demo and the visual lecture), made once.
+// The demonstration lecture's pages (shared by the demo and the visual lecture), made once,
+// with the presenter's own lines from the data root's "text/demo.txt".
 const text_table& demo_lines();
-// The multimedia course's introduction, made once.
+// The multimedia course's introduction, made once, with "text/course.txt" over it.
 const text_table& course_lines();
 
 }  // namespace tavo_menu

@@ -5,6 +5,7 @@
 
 #include "blocks/text_logo.h"
 #include "dolphin.h"
+#include "host/presenter_text.h"
 #include "host/slides.h"
 #include "lectures/lecture_parts.h"
 #include "lectures/option_bulb.h"
@@ -116,10 +117,14 @@ void option_lecture::set_options(const char* options) {
     }
     opt("text", fm("text/%s", opt("lecture")));
 
-    opt("display", words_->display);
-    opt("text(title)", words_->title);
-    opt("text(sub)", words_->sub);
-    if (words_->authors) opt("text(authors)", words_->authors);
+    // The presenter's own captions, where the data root has them ("text/vez.txt").
+    const host::presenter_text& own = host::presenter_text_of(opt("lecture"));
+    opt("display", own.caption("display", words_->display));
+    opt("text(title)", own.caption("title", words_->title));
+    opt("text(sub)", own.caption("sub", words_->sub));
+    if (const char* authors = own.caption("authors", words_->authors); authors && *authors) opt("text(authors)", authors);
+    theme_ = own.caption("theme", tavo_menu::vez_theme);
+    affiliation_ = own.caption("affiliation", tavo_menu::vez_affiliation);
     opt("slides", words_->slides);
     opt("logo(3d)", words_->logo_3d);
     opt("logo(3ds)", words_->logo_3ds);
@@ -321,9 +326,8 @@ void option_lecture::draw_captions(double t) {
             const double a = full ? 255 : 100 + 200 * u, r = full ? 255 : 133, g = full ? 255 : 197,
                          b = full ? 255 : 235 + 20 * u;
             caption(_plain(nullptr), _text_x + 100 - 3 * _indent, _text_y, a, r, g, b, authors);
-            caption(_small(nullptr), _text_x + 150 + _indent, _text_y + 3 * _line_height, a, r, g, b,
-                    tavo_menu::vez_theme);
-            caption(_large(nullptr), _text_x + 130, _text_y + 6 * _line_height, a, r, g, b, tavo_menu::vez_affiliation);
+            caption(_small(nullptr), _text_x + 150 + _indent, _text_y + 3 * _line_height, a, r, g, b, theme_);
+            caption(_large(nullptr), _text_x + 130, _text_y + 6 * _line_height, a, r, g, b, affiliation_);
         }
     }
 }

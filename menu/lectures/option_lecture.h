@@ -25,6 +25,7 @@
 #pragma once
 
 #include "lectures/lecture.h"
+#include "lectures/option_words.h"
 
 class object_flag;
 class object_spectrum;
@@ -55,6 +56,9 @@ public:
     // The registered dolphin, once the first frame was composed (null before, or when
     // none is registered).
     dxscene* registered_dolphin() const { return registered_dolphin_; }
+    // The captions shown beside the authors' line.
+    const char* theme() const { return theme_; }
+    const char* affiliation() const { return affiliation_; }
 
 protected:
     // The opening is the window written in the option "phase(0)".
@@ -78,6 +82,9 @@ private:
     bool promotion() const { return is("lecture", "tavo") != 0; }
 
     const tavo_menu::option_words* words_ = nullptr;  // of the lecture shown, never null once built
+    // The host keeps the presenter's texts these may point to.
+    const char* theme_ = tavo_menu::vez_theme;
+    const char* affiliation_ = tavo_menu::vez_affiliation;
     dxscene* bulb_ = nullptr;
     water* water_ = nullptr;
     object_spectrum* spectrum_ = nullptr;

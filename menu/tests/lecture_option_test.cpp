@@ -4,6 +4,7 @@
 // option lectures that never move each other's backdrops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -53,6 +54,17 @@ struct build_case {
 
 void PrintTo(const build_case& c, std::ostream* os) { *os << c.name; }
 
+// What was said without the notes (the scratch data root has no presenter's text).
+std::string apart_from_notes(const std::string& said) {
+    std::string kept;
+    for (std::size_t at = 0; at < said.size();) {
+        const std::size_t end = std::min(said.find('\n', at), said.size() - 1) + 1;
+        if (said.compare(at, 11, "tavo: note:") != 0) kept += said.substr(at, end - at);
+        at = end;
+    }
+    return kept;
+}
+
 const logo_word promotion_a{"Virtual", placed({0.4f, 0.4f, 0.4f}, {-0.4f, 2.3f, -2.5f})};
 const logo_word promotion_b{"Stage", placed({0.6f, 0.6f, 0.6f}, {-0.6f, 1.4f, -2.5f})};
 const logo_word vez_a{"VEZ", placed({0.5f, 0.5f, 0.5f}, {-0.5f, 2.2f, -2.5f})};
@@ -87,7 +99,7 @@ TEST_P(OptionLectureBuild, TakesItsWordsSlidesLogosAndTextFromTheOptions) {
     if (c.says) {
         EXPECT_NE(said.find(c.says), std::string::npos) << said;
     } else {
-        EXPECT_EQ(said, "");
+        EXPECT_EQ(apart_from_notes(said), "");
     }
 
     EXPECT_STREQ(l->opt("type"), "lecture");
@@ -176,6 +188,51 @@ TEST_P(OptionLectureBuild, TakesItsWordsSlidesLogosAndTextFromTheOptions) {
 
 INSTANTIATE_TEST_SUITE_P(Options, OptionLectureBuild, testing::ValuesIn(build_cases),
                          [](const testing::TestParamInfo<build_case>& param) { return std::string(param.param.name); });
+
+// The presenter's own captions, from the data root's "text/NAME.txt"; a bad file leaves the
+// built-in captions and says which line.
+TEST(OptionLecturePresenterText, TakesTheCaptionsTheFileSets) {
+    lecture_test::text_stand_ins texts;
+    struct caption_case {
+        const char* name;
+        const char* file;  // null: none
+        const char* display, *title, *sub, *authors, *theme, *affiliation;
+        const char* says;  // a part of what is said; null: nothing
+    };
+    const char* const vez_title = "VEZ perspectives 2004 ";
+    const caption_case cases[] = {
+        {"vez_own", nullptr, vez_display, vez_title, vez_sub, "A. de Vries, M. Jansen and P. Smit", "Intelligent Multimedia", "Example University",
+         nullptr},
+        {"vez_presenter", "display = Mine 2026\ntitle = \"  Mine \"\nauthors = Jana Nov\xC3\xA1kov\xC3\xA1\n"
+                          "theme = Didactics\naffiliation = Universit\xC3\xA4t Wien\n",
+         "Mine 2026", "  Mine ", vez_sub, "Jana Nov\xC3\xA1kov\xC3\xA1", "Didactics", "Universit\xC3\xA4t Wien", nullptr},
+        {"vez_no_authors", "authors =\n", vez_display, vez_title, vez_sub, nullptr, "Intelligent Multimedia",
+         "Example University", nullptr},
+        {"vez_bad", "authors = Jana\nauthor = Jana\n", vez_display, vez_title, vez_sub,
+         "A. de Vries, M. Jansen and P. Smit", "Intelligent Multimedia", "Example University",
+         "vez.txt\" line 2: \"author\" is no caption"},
+    };
+    for (const caption_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        menu_test::scratch_root root;
+        if (c.file) root.write("text/vez.txt", c.file);
+        testing::internal::CaptureStderr();
+        auto* l = new option_lecture("lecture=vez");
+        const std::string said = apart_from_notes(testing::internal::GetCapturedStderr());
+        if (c.says) {
+            EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        EXPECT_STREQ(l->opt("display"), c.display);
+        EXPECT_STREQ(l->_title, c.display);
+        EXPECT_STREQ(l->opt("text(title)"), c.title);
+        EXPECT_STREQ(l->opt("text(sub)"), c.sub);
+        EXPECT_STREQ(l->opt("text(authors)"), c.authors);
+        EXPECT_STREQ(l->theme(), c.theme);
+        EXPECT_STREQ(l->affiliation(), c.affiliation);
+    }
+}
 
 TEST(OptionLectureWithoutText, SaysSoAndRunsWithoutPages) {
     menu_test::scratch_root root;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,8 +55,8 @@ std::string sanitizer_settings() {
 }
 
 // Runs the player for `seconds` of host time, a quarter second a frame, and returns the
-// last frame.
-picture run(const std::string& name, double seconds, const std::string& switches) {
+// last frame; what the player said goes to `said` when given.
+picture run(const std::string& name, double seconds, const std::string& switches, std::string* said = nullptr) {
     const std::filesystem::path shot =
         std::filesystem::temp_directory_path() / ("tavo-lecture-" + name + "-" + std::to_string(::getpid()) + ".png");
     const int frames = static_cast<int>(seconds / 0.25);
@@ -63,6 +64,7 @@ picture run(const std::string& name, double seconds, const std::string& switches
                                      " --camera none --seed 5 --size 640x480 --step 0.25 --frames " +
                                      std::to_string(frames) + " --screenshot " + shot.string() + " " + switches);
     EXPECT_EQ(r.exit_code, 0) << name << "\n" << r.output;
+    if (said) *said = r.output;
     EXPECT_EQ(r.output.find("ERROR: AddressSanitizer"), std::string::npos) << name << "\n" << r.output;
     if (const size_t leaks = r.output.find("SUMMARY: AddressSanitizer"); leaks != std::string::npos)
         std::printf("%s: %s\n", name.c_str(), r.output.substr(leaks, r.output.find('\n', leaks) - leaks).c_str());
@@ -168,6 +170,59 @@ TEST(LecturePlayer, WalksThroughThePromotionTheEffectsAndTheVezLecture) {
     // The VEZ lecture: its captions and its title line at the foot.
     EXPECT_GT(share(vez, 0, 0, 640, 460, white) + share(vez, 0, 0, 640, 460, light_blue), 0.002);
     EXPECT_GT(share(vez, 0, 460, 320, 480, lit), 0.01);
+}
+
+// The build's sample data with a "text" folder of the test's own.
+struct presenter_root {
+    explicit presenter_root(const std::string& vez_text) {
+        namespace fs = std::filesystem;
+        fs::remove_all(path);
+        fs::create_directories(path / "text");
+        for (const fs::directory_entry& entry : fs::directory_iterator(TAVO_DATA_DIR))
+            if (entry.path().filename() != "text") fs::create_symlink(entry.path(), path / entry.path().filename());
+        std::ofstream(path / "text" / "vez.txt", std::ios::binary) << vez_text;
+    }
+    ~presenter_root() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    presenter_root(const presenter_root&) = delete;
+    presenter_root& operator=(const presenter_root&) = delete;
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tavo-presenter-root-" + std::to_string(::getpid()));
+};
+
+TEST(LecturePlayer, VezClosesOnThePresentersOwnPageAndABadFileOnItsOwn) {
+    // At 122 s the VEZ lecture shows its closing page: the title, the author, the
+    // institution and the city on the left.
+    const std::string into_vez = "--scene menu/present --input 0.2:key:return";
+    const auto left_text = [](const picture& p) { return share(p, 20, 100, 320, 400, white); };
+    const picture built_in = run("vez-closing", 122, into_vez);
+
+    std::string said;
+    picture own;
+    {
+        // The presenter keeps the title and blanks the three credit lines.
+        presenter_root root("# my closing page\n4.6 =\n4.8 =\n4.9 =\n");
+        own = run("vez-closing-own", 122, into_vez + " --root " + root.path.string(), &said);
+    }
+    EXPECT_EQ(said.find("tavo: presenter text"), std::string::npos) << said;
+
+    picture fallen_back;
+    {
+        presenter_root root("4.6 = Jana\n4.6 = Jana again\n");
+        fallen_back = run("vez-closing-bad", 122, into_vez + " --root " + root.path.string(), &said);
+        EXPECT_NE(said.find("tavo: presenter text \"" + (root.path / "text" / "vez.txt").string() +
+                            "\" line 2: 4.6 set a second time; \"vez\" shows its built-in text"),
+                  std::string::npos)
+            << said;
+    }
+    std::printf("closing page text: built in %.4f, own %.4f, bad file %.4f\n", left_text(built_in), left_text(own),
+                left_text(fallen_back));
+    EXPECT_GT(left_text(built_in), 0.005);
+    EXPECT_LT(left_text(own), left_text(built_in) * 0.6) << "three of the four lines are gone";
+    EXPECT_GT(left_text(own), 0.001) << "the title stays";
+    EXPECT_NEAR(left_text(fallen_back), left_text(built_in), left_text(built_in) * 0.1);
 }
 
 }  // namespace

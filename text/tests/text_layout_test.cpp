@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "text_roundup.h"
+#include "text_test_support.h"
 #include "text_tavo.h"
 #include "text_vez.h"
 #include "text_web3d.h"
@@ -103,6 +105,89 @@ TEST(TextTables, NoLineIsTooLongForItsPage) {
                 EXPECT_LE(std::strlen(table[page][column]), 60u) << table[page][column];
                 EXPECT_EQ(std::strpbrk(table[page][column], "\n\t"), nullptr) << table[page][column];
             }
+    }
+}
+
+// A presenter's own file, "text/NAME.txt" in the data root, over each table.
+struct presenter_case {
+    const char* name;
+    std::function<std::unique_ptr<dxscene>()> build;
+};
+
+std::vector<presenter_case> presenter_cases() {
+    std::vector<presenter_case> cases;
+    for (const layout_case& c : layouts()) cases.push_back({c.name, c.build});
+    return cases;
+}
+
+// The table's cells as strings, so tables of two scenes compare by their text.
+std::vector<std::string> cells_of(const dxscene& scene) {
+    std::vector<std::string> cells;
+    const text_table& table = table_of(scene);
+    for (const auto& page : table)
+        for (const char* line : page) cells.push_back(line ? line : "(none)");
+    return cells;
+}
+
+TEST(PresenterTextFiles, SetTheLinesTheyNameAndLeaveTheRest) {
+    for (const presenter_case& c : presenter_cases()) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> built_in;
+        {
+            text_test::scratch_root bare;
+            built_in = cells_of(*c.build());
+        }
+        text_test::scratch_root root;
+        root.write(std::string("text/") + c.name + ".txt", "# mine\n4.6 = Jana Nov\xC3\xA1kov\xC3\xA1\n3.0 =\n");
+        testing::internal::CaptureStderr();
+        const auto scene = c.build();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        std::vector<std::string> expected = built_in;
+        expected[4 * 12 + 6] = "Jana Nov\xC3\xA1kov\xC3\xA1";
+        expected[3 * 12 + 0] = "(none)";
+        EXPECT_EQ(cells_of(*scene), expected);
+    }
+}
+
+TEST(PresenterTextFiles, ABadFileSaysWhichLineAndTheBuiltInTextIsShown) {
+    for (const presenter_case& c : presenter_cases()) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> built_in;
+        {
+            text_test::scratch_root bare;
+            built_in = cells_of(*c.build());
+        }
+        text_test::scratch_root root;
+        const std::string file = std::string("text/") + c.name + ".txt";
+        root.write(file, "4.6 = Jana\n4.13 = out of the table\n");
+        testing::internal::CaptureStderr();
+        const auto scene = c.build();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "tavo: presenter text \"" + (root.path() / file).string() +
+                            "\" line 2: \"4.13\": pages and lines run from 0 to 11; \"" + c.name +
+                            "\" shows its built-in text\n");
+        EXPECT_EQ(cells_of(*scene), built_in);
+    }
+}
+
+// The files the sample data root ships say what the built-in tables say, so a presenter
+// starts from the text they see.
+TEST(PresenterTextFiles, TheSampleFilesReadCleanlyAndMatchTheBuiltInText) {
+    for (const presenter_case& c : presenter_cases()) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> built_in;
+        {
+            text_test::scratch_root bare;
+            built_in = cells_of(*c.build());
+        }
+        text_test::scratch_root root;
+        std::filesystem::create_directories(root.path() / "text");
+        const std::string name = std::string(c.name) + ".txt";
+        std::filesystem::copy_file(std::filesystem::path(TAVO_SAMPLE_TEXT_DIR) / name, root.path() / "text" / name);
+        testing::internal::CaptureStderr();
+        const auto scene = c.build();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(cells_of(*scene), built_in);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "gfx/memory_device.h"
 #include "gfx/program_error.h"
 #include "host/dvquery.h"
+#include "host/presenter_text.h"
 #include "host/texture_loader.h"
 #include "host/x_mesh.h"
 #include "media/video_input.h"
@@ -195,6 +196,15 @@ file_result check_model(const std::string& path) {
     return ok("model description: " + plural(static_cast<std::size_t>(count), "model", "models"));
 }
 
+file_result check_presenter_text(const std::string& path) {
+    const files::read_result file = files::read_data_file(path, host::presenter_text_max_bytes, "text file");
+    if (!file.ok()) return refused(file.why);
+    host::presenter_text::fault fault;
+    const host::presenter_text text = host::presenter_text::parse(file.bytes, &fault);
+    if (!fault.why.empty()) return refused((fault.line > 0 ? "line " + std::to_string(fault.line) + ": " : "") + fault.why);
+    return ok("presenter text: " + plural(text.settings(), "setting", "settings"));
+}
+
 }  // namespace
 
 file_kind kind_of(const std::string& path) {
@@ -214,6 +224,7 @@ file_kind kind_of(const std::string& path) {
     if (ext == ".dat") return file_kind::camera;
     if (name.starts_with("patt.")) return file_kind::pattern;
     if (name.ends_with("_data")) return file_kind::model;
+    if (ext == ".txt") return file_kind::presenter_text;
     return file_kind::unknown;
 }
 
@@ -229,6 +240,7 @@ const char* kind_name(file_kind kind) {
     case file_kind::camera: return "camera parameters";
     case file_kind::pattern: return "pattern";
     case file_kind::model: return "model description";
+    case file_kind::presenter_text: return "presenter text";
     case file_kind::unknown: break;
     }
     return "unknown";
@@ -248,11 +260,12 @@ file_result check_file(const std::string& given) {
     case file_kind::camera: return check_camera(path);
     case file_kind::pattern: return check_pattern(path);
     case file_kind::model: return check_model(path);
+    case file_kind::presenter_text: return check_presenter_text(path);
     case file_kind::unknown: break;
     }
     return refused("not a kind of file tavo-check knows (by its name: .x, .fx, .vsh, .psh, .vert, .frag, .glsl, "
                    ".bmp, .png, .jpg, .tga, .ppm, .pgm, .gif, .dds, .pl, .avi, .mp4, .mkv, .mov, .webm, .mpg, .dat, patt.*, "
-                   "*_data)");
+                   "*_data, .txt)");
 }
 
 }  // namespace tavo_check

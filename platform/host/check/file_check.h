@@ -17,6 +17,7 @@ enum class file_kind {
     camera,       // .dat (camera parameters)
     pattern,      // patt.*
     model,        // a marker model description (*_data)
+    presenter_text, // .txt, a presenter's lines and captions
     unknown,
 };
 

@@ -24,7 +24,7 @@ const char* const files_of_each_kind[] = {
     "models/dolphin1.x",    "effects/tavo.fx",       "effects/SeaFloor.vsh", "effects/tavo_water.frag",
     "media/Water.bmp",      "media/katrel.jpg",      "media/LobbyCube.dds",  "media/markers.avi",
     "scripts/scene.pl",     "bin/scene.pl",          "bin/Data/camera_para.dat", "bin/Data/patt.sun",
-    "bin/Data/tavo_data",
+    "bin/Data/tavo_data",   "text/vez.txt",          "text/course.txt",
 };
 
 TEST(TavoCheck, TheBuildsDataRootIsAllGood) {
@@ -74,6 +74,7 @@ TEST_F(TavoCheckCopy, ADamagedFileOfEachKindIsNamedWithItsReason) {
         {"bin/Data/camera_para.dat", [](const fs::path& p) { std::ofstream(p) << "short"; }, "holds 5 bytes"},
         {"bin/Data/patt.sun", [](const fs::path& p) { std::ofstream(p) << "1 2 3"; }, "ends after"},
         {"bin/Data/tavo_data", [](const fs::path& p) { std::ofstream(p) << "many\n"; }, "tavo_data"},
+        {"text/vez.txt", [](const fs::path& p) { std::ofstream(p) << "4.6 = me\n4.6 = you\n"; }, "line 2: 4.6 set a second time"},
     };
     for (const damaged& c : cases) {
         SCOPED_TRACE(c.file);
@@ -94,11 +95,12 @@ TEST_F(TavoCheckCopy, ARootWithDamagedFilesNamesTheFilesAndTheirScenes) {
     fs::remove(root_ / "media/Water.bmp");
     ASSERT_EQ(::mkfifo((root_ / "media/Water.bmp").c_str(), 0600), 0);
     replace("bin/scene.pl", ":- shell('touch /tmp/tavo-check-ran').\n");
+    replace("text/vez.txt", "authors = me\nauthor = me\n");
     const run_result r = check("--root " + quoted(root_));
     EXPECT_EQ(r.exit_code, 1) << r.output;
     for (const std::string& expected :
          {std::string("object/dolphin"), (root_ / "models/dolphin1.x").string(), (root_ / "media/Water.bmp").string() + ": is a FIFO",
-          (root_ / "bin/scene.pl").string()})
+          (root_ / "bin/scene.pl").string(), (root_ / "text/vez.txt").string() + "\" line 2: \"author\" is no caption"})
         EXPECT_NE(r.output.find(expected), std::string::npos) << expected << "\n" << r.output;
     EXPECT_EQ(r.output.find(", 0 problems"), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists("/tmp/tavo-check-ran"));
