@@ -18,7 +18,7 @@
 #include <string>
 
 #include "capture/avi_recorder.h"
-#include "capture/clip_progress.h"
+#include "media/clip_progress.h"
 #include "capture/client_area.h"
 #include "capture/screen_capture.h"
 #include "drop_animation.h"
@@ -143,7 +143,7 @@ private:
     [[noreturn]] static void GrabFailed(plink::GrabFailure failure);
 
     // Declared before the recorder, which writes its errors through it to the end.
-    std::unique_ptr<plink::ClipProgress> m_pClipProgress;
+    std::unique_ptr<media::ClipProgress> m_pClipProgress;
     std::optional<plink::ClipOptions> m_Clip;
     plink::AviRecorder m_Recorder;
     plink::ScreenCapture m_ScreenCapture;

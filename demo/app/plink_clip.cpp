@@ -8,7 +8,7 @@
 void CPlinkApp::RecordClip(const plink::ClipOptions& clip, const framework::RunOptions& options, std::ostream& out,
                            bool terminal) {
     m_Clip = clip;
-    m_pClipProgress = std::make_unique<plink::ClipProgress>(out, terminal, clip.file, clip.frames);
+    m_pClipProgress = std::make_unique<media::ClipProgress>(out, terminal, clip.file, clip.frames);
     m_Recorder.SetLog(m_pClipProgress->Log());
     m_Recorder.SetProgress([this](int written) { m_pClipProgress->Frame(written); });
     m_Recorder.SetCodecChooser(std::make_unique<NamedCodecChooser>(clip.encoder));

@@ -30,18 +30,3 @@ std::optional<std::string> NamedCodecChooser::Choose(std::span<const media::Enco
     return name_;
 }
 
-std::optional<std::string> PickClipEncoder(std::string_view asked, std::span<const media::EncoderInfo> encoders,
-                                           std::string* error) {
-    if (asked.empty()) {
-        // What the dialog would show selected.
-        std::optional<std::string> preferred = media::DefaultCodecChooser().Choose(encoders);
-        if (!preferred) *error = "--record: this machine's FFmpeg has no video encoder for AVI movies";
-        return preferred;
-    }
-    if (Offered(encoders, asked)) return std::string(asked);
-    std::string names;
-    for (const media::EncoderInfo& e : encoders) names += (names.empty() ? "" : ", ") + e.name;
-    *error = "--encoder: there is no AVI video encoder named \"" + std::string(asked) + "\"; there are: " +
-             (names.empty() ? "none" : names);
-    return std::nullopt;
-}

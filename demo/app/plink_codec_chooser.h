@@ -28,9 +28,3 @@ public:
 private:
     std::string name_;
 };
-
-// The encoder of a clip among `encoders`: the one named `asked`, or for an empty name the
-// one the dialog offers first. Nothing, with a one-line reason in *error (naming `asked`
-// and the encoders there are), when no such encoder is offered.
-std::optional<std::string> PickClipEncoder(std::string_view asked, std::span<const media::EncoderInfo> encoders,
-                                           std::string* error);

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "media/encoder_info.h"
-#include "media/movie_writer.h"
 #include "plink_codec_chooser.h"
 
 namespace plink {
@@ -23,7 +22,7 @@ std::string PlinkUsage() {
 bool ParsePlinkOptions(int argc, const char* const* argv, PlinkOptions* options, std::string* error) {
     // plink's own switches are taken out; the rest is the framework's to read.
     std::vector<const char*> rest = {argc > 0 ? argv[0] : "plink"};
-    std::optional<std::string> record, encoder;
+    media::ClipSwitches clip;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg != "--record" && arg != "--encoder") {
@@ -34,7 +33,7 @@ bool ParsePlinkOptions(int argc, const char* const* argv, PlinkOptions* options,
             *error = std::string(arg) + " needs a value";
             return false;
         }
-        (arg == "--record" ? record : encoder) = argv[++i];
+        (arg == "--record" ? clip.record : clip.encoder) = argv[++i];
     }
     PlinkOptions o;
     if (!framework::ParseRunOptions(static_cast<int>(rest.size()), rest.data(), &o.run, error)) return false;
@@ -42,35 +41,8 @@ bool ParsePlinkOptions(int argc, const char* const* argv, PlinkOptions* options,
         *options = o;
         return true;
     }
-    if (encoder && !record) {
-        *error = "--encoder names the encoder of a --record clip, and there is no --record";
-        return false;
-    }
-    if (encoder && encoder->empty()) {
-        *error = "--encoder needs an encoder's name, not \"\"";
-        return false;
-    }
-    if (record) {
-        if (record->empty()) {
-            *error = "--record needs a file name, not \"\"";
-            return false;
-        }
-        if (o.run.frames < 0) {
-            *error = "--record needs --frames N, the clip's length in frames";
-            return false;
-        }
-        if (o.run.frames == 0) {
-            *error = "--frames needs 1 or more frames for a --record clip, not 0";
-            return false;
-        }
-        if (o.run.fixedStep == 0) {
-            *error = "--fixed-step needs seconds above 0 for a --record clip (a frame in which no time passes is not drawn)";
-            return false;
-        }
-        if (o.run.fixedStep < 0) o.run.fixedStep = 1.0 / media::MovieWriter::FramesPerSecond;
-        if (!o.run.headless) o.run.hidden = true;
-        o.clip = ClipOptions{*record, encoder.value_or(""), o.run.frames};
-    }
+    if (!media::CheckClipSwitches(clip, o.run.frames, &o.run.fixedStep, &o.clip, error)) return false;
+    if (o.clip && !o.run.headless) o.run.hidden = true;
     *options = o;
     return true;
 }
@@ -87,7 +59,7 @@ std::optional<int> ReadPlinkCommandLine(int argc, const char* const* argv, Plink
         return 0;
     }
     if (read.clip) {
-        const std::optional<std::string> encoder = PickClipEncoder(read.clip->encoder, media::ListAviEncoders(), &error);
+        const std::optional<std::string> encoder = media::PickClipEncoder(read.clip->encoder, media::ListAviEncoders(), &error);
         if (!encoder) {
             std::fprintf(stderr, "plink: %s\n", error.c_str());
             return read.clip->encoder.empty() ? framework::kExitFailedOutput : framework::kExitBadCommandLine;

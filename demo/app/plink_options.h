@@ -11,14 +11,12 @@
 #include <string>
 
 #include "framework/run_options.h"
+#include "media/clip_switches.h"
 
 namespace plink {
 
-struct ClipOptions {
-    std::string file;     // --record FILE, written as an AVI movie whatever its name
-    std::string encoder;  // --encoder NAME; after ReadPlinkCommandLine never empty
-    int frames = 0;       // --frames N, 1 or more
-};
+// After ReadPlinkCommandLine the encoder is never empty.
+using ClipOptions = media::ClipOptions;
 
 struct PlinkOptions {
     framework::RunOptions run;

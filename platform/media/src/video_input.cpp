@@ -8,6 +8,7 @@
 #include <set>
 #include <stop_token>
 
+#include "video_clocked_input.h"
 #include "video_decoder.h"
 #include "video_live_input.h"
 
@@ -46,8 +47,12 @@ std::unique_ptr<VideoInput> VideoInput::Open(const VideoInputOptions& options) {
     std::error_code ignored;
     const bool camera = !options.camera.empty() && std::filesystem::exists(options.camera, ignored);
     if (!options.camera.empty() && !camera) SayNoCamera(options.camera, options.file);
-    if (!camera && options.file.empty())
+    // A camera cannot follow anyone's clock: with one, the input stays live.
+    const bool clocked = options.clocked && !camera;
+    if (!camera && options.file.empty()) {
+        if (clocked) return std::make_unique<ClockedVideoInput>(width, height, std::stop_source(), nullptr, "test picture", "");
         return std::make_unique<LiveVideoInput>(width, height, std::stop_source(), nullptr, "test picture", "");
+    }
     std::stop_source stop;
     struct stat status {};
     const bool fifo = !options.file.empty() && ::stat(options.file.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
@@ -74,6 +79,9 @@ std::unique_ptr<VideoInput> VideoInput::Open(const VideoInputOptions& options) {
         return std::unique_ptr<VideoDecoder>();
     };
     const std::string opening = camera ? "camera " + options.camera : "file " + options.file;
+    if (clocked)
+        return std::make_unique<ClockedVideoInput>(width, height, std::move(stop), std::move(open), opening,
+                                                   fifo ? options.file : std::string());
     return std::make_unique<LiveVideoInput>(width, height, std::move(stop), std::move(open), opening,
                                             fifo ? options.file : std::string());
 }

@@ -353,5 +353,81 @@ TEST(VideoInputFailure, AFifoWithoutAWriterNeverHoldsTheCaller) {
     ::testing::internal::GetCapturedStderr();
 }
 
+
+// --- pictures by the caller's clock -------------------------------------------------------
+
+TEST(VideoInputClocked, TheTestPictureOfATimeIsTheSameInEveryInput) {
+    const VideoInputOptions options{.camera = "", .file = "", .width = 64, .height = 48, .clocked = true};
+    const auto first = VideoInput::Open(options);
+    const auto second = VideoInput::Open(options);
+    ASSERT_TRUE(first->Clocked());
+    EXPECT_EQ(first->Description(), "test picture");
+
+    VideoFrame a, b;
+    for (const double t : {0.0, 0.04, 0.5, 1.0, 7.25}) {
+        SCOPED_TRACE(t);
+        const std::uint64_t before = a.sequence;
+        ASSERT_TRUE(first->At(t, a));
+        EXPECT_GT(a.sequence, before);
+        ASSERT_TRUE(second->At(t, b));
+        EXPECT_EQ(a.bgr, b.bgr);
+        EXPECT_FALSE(first->At(t, a)) << "the same time again is no new picture";
+    }
+    VideoFrame early;
+    ASSERT_TRUE(first->At(0.0, early));
+    EXPECT_NE(early.bgr, a.bgr) << "the picture moves with the clock";
+}
+
+TEST_F(VideoInputFile, AClockedMovieGivesThePictureOfEachTimeAndLoops) {
+    WriteColourMovie("colours.avi", 32, 24, {Red, Green, Blue}, 5);  // 15 pictures at 33 a second
+    const VideoInputOptions options{.camera = NoCamera, .file = "colours.avi", .width = 16, .height = 12, .clocked = true};
+    const auto input = VideoInput::Open(options);
+    const auto again = VideoInput::Open(options);
+    ASSERT_TRUE(input->Clocked());
+
+    struct moment {
+        int picture;  // at 33 a second
+        Colour top;
+    };
+    // In order, with jumps, into the second and third pass.
+    const moment moments[] = {{0, Red}, {4, Red}, {5, Green}, {12, Blue}, {16, Red}, {21, Green}, {44, Blue}, {200, Green}};
+    VideoFrame frame, other;
+    for (const moment& m : moments) {
+        SCOPED_TRACE(m.picture);
+        const double t = m.picture / static_cast<double>(MovieWriter::FramesPerSecond);
+        ASSERT_TRUE(input->At(t, frame));
+        EXPECT_EQ(frame.width, 16);
+        EXPECT_EQ(frame.bgr.size(), Bytes(16, 12));
+        EXPECT_PRED3(Near, PixelAt(frame, 8, 0), m.top, 3);
+        EXPECT_PRED3(Near, PixelAt(frame, 8, 11), White, 3);
+        ASSERT_TRUE(again->At(t, other));
+        EXPECT_EQ(frame.bgr, other.bgr) << "two inputs give the same bytes";
+    }
+    EXPECT_EQ(input->Description(), "file colours.avi");
+}
+
+TEST_F(VideoInputFile, AClockedPictureFileShowsItsPictureAtEveryTime) {
+    WritePicture("picture.ppm", 40, 30, Blue, Red);
+    const auto input =
+        VideoInput::Open({.camera = NoCamera, .file = "picture.ppm", .width = 20, .height = 10, .clocked = true});
+    VideoFrame frame;
+    ASSERT_TRUE(input->At(0.0, frame));
+    EXPECT_PRED3(Near, PixelAt(frame, 2, 5), Blue, 3);
+    for (const double t : {0.5, 3.0, 60.0}) EXPECT_FALSE(input->At(t, frame)) << t << ": the one picture stays";
+    EXPECT_PRED3(Near, PixelAt(frame, 17, 5), Red, 3);
+}
+
+TEST_F(VideoInputFile, AClockedMovieThatDoesNotOpenIsTheTestPictureOfThatTime) {
+    ::testing::internal::CaptureStderr();
+    const auto input = VideoInput::Open({.camera = NoCamera, .file = "missing.avi", .width = 16, .height = 12, .clocked = true});
+    const auto picture = VideoInput::Open({.camera = "", .file = "", .width = 16, .height = 12, .clocked = true});
+    VideoFrame frame, expected;
+    ASSERT_TRUE(input->At(2.0, frame));
+    ASSERT_TRUE(picture->At(2.0, expected));
+    EXPECT_EQ(frame.bgr, expected.bgr);
+    EXPECT_EQ(input->Description(), "test picture");
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("media: video file missing.avi does not open: "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace media

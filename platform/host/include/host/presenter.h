@@ -25,6 +25,10 @@ namespace host {
 struct TAVO_HOST_API video_settings {
     std::string camera = "/dev/video0";  // tried first; empty: no camera
     std::string file;                    // tried next; empty: none
+    // The pictures follow host time (a run with a fixed step, which must look the same
+    // every time): a movie's picture of that time, decoded ahead; the test picture's of that
+    // time. A camera stays live.
+    bool clocked = false;
 };
 
 class TAVO_HOST_API presenter {
@@ -51,7 +55,7 @@ public:
     void advance(double seconds);
     double time() const;
 
-    // Seeds the host's random generator.
+    // Seeds the host's random generator and the C library's.
     static void seed(unsigned value);
     // Where the live video comes from; takes effect when it is first needed.
     static void set_video(const video_settings& settings);

@@ -1,5 +1,6 @@
 #include "host/presenter.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <optional>
@@ -116,7 +117,11 @@ void presenter::advance(double seconds) {
 
 double presenter::time() const { return detail::rt().time; }
 
-void presenter::seed(unsigned value) { detail::rt().gen.seed(value); }
+void presenter::seed(unsigned value) {
+    detail::rt().gen.seed(value);
+    // Scenes that draw from the C library's generator (the water's drops) follow the seed too.
+    std::srand(value);
+}
 
 void presenter::set_video(const video_settings& settings) { detail::rt().video = settings; }
 
@@ -148,13 +153,16 @@ gfx::HRESULT presenter::frame() {
     if (r.backdrop) detail::scene_driver::draw(r.main_scene()->_background, device, nullptr, identity);
     if (shown_) {
         // The frames the scene was fed, held for the frame, else the capture input.
+        const bool feeding = live_video_selected(r);
+        // Pictures that follow host time reach the scene before the frame draws it.
+        if (feeding && r.video.clocked) detail::live().feed(shown_, shown_->initialized_on_ == device && !shown_->init_failed_);
         const gfx::Ref<gfx::BaseTexture> fed = shown_->media_texture();
         gfx::BaseTexture* input = fed ? fed.Get() : dxscene::_captures(r.select, nullptr);
         detail::scene_driver::draw(shown_, device, input, identity);
-        if (live_video_selected(r))
-            detail::live().feed(shown_, shown_->initialized_on_ == device && !shown_->init_failed_);
-        else
+        if (!feeding)
             detail::live().stop_feed();
+        else if (!r.video.clocked)
+            detail::live().feed(shown_, shown_->initialized_on_ == device && !shown_->init_failed_);
     }
     draw_host_lines(r);
 

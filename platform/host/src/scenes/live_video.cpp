@@ -21,6 +21,7 @@ void live_video::open() {
     media::VideoInputOptions options;
     options.camera = r.video.camera;
     options.file = r.video.file;
+    options.clocked = r.video.clocked;
     input_ = media::VideoInput::Open(options);
     if (r.debug) std::fprintf(stderr, "tavo: debug: live video from %s\n", input_->Description().c_str());
 }
@@ -30,20 +31,21 @@ void live_video::poll() {
     if (polled_in_frame_ == r.frame && input_) return;
     polled_in_frame_ = r.frame;
     open();
-    if (input_->Latest(frame_)) have_frame_ = true;
+    if (input_->At(r.time, frame_)) have_frame_ = true;
 }
 
 void live_video::feed(dxscene* scene, bool scene_ready) {
     if (feed_ && feed_->scene() != scene) stop_feed();
     if (!scene) return;
     if (!feed_) {
+        open();
         // The input delivers every frame at the size its options give.
         const media::VideoInputOptions sizes;
-        feed_ = std::make_unique<media_feed>(scene, sizes.width, sizes.height);
+        feed_ = std::make_unique<media_feed>(scene, sizes.width, sizes.height, input_->Clocked());
     }
     if (!feed_->accepted()) return;
     open();
-    feed_->supply(input_.get(), scene_ready);
+    feed_->supply(input_.get(), scene_ready, rt().time);
 }
 
 void live_video::stop_feed() { feed_.reset(); }

@@ -31,7 +31,9 @@ public:
     gfx::BaseTexture* texture(gfx::Device* device);
 
     // Feeds `scene` the input's frames through its media-texture operations, from a media
-    // thread (media_feed.h), for as long as it is the scene given here; `scene_ready`: its
+    // thread (media_feed.h), or in step with host time when the input is clocked (the
+    // picture of this host time handed over before this returns), for as long as it is the
+    // scene given here; `scene_ready`: its
     // init has run on the device, so it may make its texture. A scene that refuses the
     // format is asked nothing more until another scene has been fed. Null stops the feed.
     void feed(dxscene* scene, bool scene_ready);

@@ -36,16 +36,25 @@ void say(const dxscene* scene, const char* operation, gfx::HRESULT hr) {
 
 }  // namespace
 
-media_feed::media_feed(dxscene* scene, int width, int height)
-    : scene_(scene), width_(width), height_(height), thread_([this](std::stop_token stop) { run(stop); }) {
+media_feed::media_feed(dxscene* scene, int width, int height, bool in_step)
+    : scene_(scene), width_(width), height_(height), in_step_(in_step), format_width_(width), format_height_(height) {
+    if (in_step) {
+        accepted_ = answered_ = ask_format(width, height);
+        ended_ = !accepted_;
+        if (accepted_) dxscene::debug("the live video feeds the \"%s\" scene in step with host time", scene_->_kind);
+        return;
+    }
+    thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
     std::unique_lock lock(mutex_);
     wake_.wait(lock, [this] { return answered_; });
 }
 
 media_feed::~media_feed() {
-    thread_.request_stop();
-    wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) {
+        thread_.request_stop();
+        wake_.notify_all();
+        thread_.join();
+    }
 }
 
 bool media_feed::accepted() const {
@@ -53,7 +62,13 @@ bool media_feed::accepted() const {
     return accepted_;
 }
 
-void media_feed::supply(media::VideoInput* input, bool scene_ready) {
+void media_feed::supply(media::VideoInput* input, bool scene_ready, double seconds) {
+    if (in_step_) {
+        if (ended_ || !input) return;
+        input->At(seconds, frame_);
+        if (!hand_over(scene_ready)) ended_ = true;
+        return;
+    }
     {
         const std::lock_guard lock(mutex_);
         if (input == input_ && scene_ready == ready_) return;
@@ -71,6 +86,36 @@ bool media_feed::ask_format(int width, int height) {
     return gfx::Succeeded(hr);
 }
 
+bool media_feed::hand_over(bool scene_ready) {
+    if (frame_.sequence == 0) return true;
+    if (frame_.width != format_width_ || frame_.height != format_height_) {
+        if (!ask_format(frame_.width, frame_.height)) return false;
+        format_width_ = frame_.width;
+        format_height_ = frame_.height;
+        texture_ = false;
+    }
+    if (!texture_) {
+        if (!scene_ready) return true;
+        const gfx::HRESULT hr = scene_->CreateTexture(static_cast<gfx::UINT>(frame_.width), static_cast<gfx::UINT>(frame_.height),
+                                                      gfx::FMT_A8R8G8B8);
+        if (gfx::Failed(hr)) {
+            say(scene_, "texture", hr);
+            return false;
+        }
+        texture_ = true;
+        copied_ = 0;
+    }
+    if (frame_.sequence == copied_) return true;
+    copied_ = frame_.sequence;
+    frame_sample sample(frame_);
+    const gfx::HRESULT hr = scene_->CopyMediaSample(&sample, static_cast<long>(frame_.width) * 3);
+    if (gfx::Failed(hr) && !copy_failed_) {
+        copy_failed_ = true;
+        say(scene_, "frame", hr);
+    }
+    return true;
+}
+
 void media_feed::run(std::stop_token stop) {
     const bool accepted = ask_format(width_, height_);
     {
@@ -82,11 +127,6 @@ void media_feed::run(std::stop_token stop) {
     if (!accepted) return;
     dxscene::debug("the live video feeds the \"%s\" scene through its media-texture operations", scene_->_kind);
 
-    media::VideoFrame frame;
-    int format_width = width_, format_height = height_;
-    bool texture = false;
-    bool copy_failed = false;
-    std::uint64_t copied = 0;  // sequence of the frame last handed over
     while (!stop.stop_requested()) {
         media::VideoInput* input = nullptr;
         bool ready = false;
@@ -98,33 +138,8 @@ void media_feed::run(std::stop_token stop) {
             ready = ready_;
         }
         if (stop.stop_requested()) break;
-        if (input) input->Latest(frame);
-        if (frame.sequence == 0) continue;
-        if (frame.width != format_width || frame.height != format_height) {
-            if (!ask_format(frame.width, frame.height)) return;
-            format_width = frame.width;
-            format_height = frame.height;
-            texture = false;
-        }
-        if (!texture) {
-            if (!ready) continue;
-            const gfx::HRESULT hr = scene_->CreateTexture(static_cast<gfx::UINT>(frame.width), static_cast<gfx::UINT>(frame.height),
-                                                          gfx::FMT_A8R8G8B8);
-            if (gfx::Failed(hr)) {
-                say(scene_, "texture", hr);
-                return;
-            }
-            texture = true;
-            copied = 0;
-        }
-        if (frame.sequence == copied) continue;
-        copied = frame.sequence;
-        frame_sample sample(frame);
-        const gfx::HRESULT hr = scene_->CopyMediaSample(&sample, static_cast<long>(frame.width) * 3);
-        if (gfx::Failed(hr) && !copy_failed) {
-            copy_failed = true;
-            say(scene_, "frame", hr);
-        }
+        if (input) input->Latest(frame_);
+        if (!hand_over(ready)) return;
     }
 }
 

@@ -11,6 +11,10 @@
 // Threads: made, told and destroyed on the render thread; the scene's operations run on
 // the feed's thread only, which makes no device call of its own (what the scene may do
 // there is in dxscene.h). The scene must outlive the feed.
+//
+// In step (a run with a fixed step, whose pictures follow host time): there is no thread;
+// each supply() hands the scene the input's picture of that host time on the render
+// thread, before the frame draws it.
 #pragma once
 
 #include <condition_variable>
@@ -27,8 +31,8 @@ namespace host::detail {
 
 class media_feed {
 public:
-    // Starts the thread and returns once the scene has answered step 1.
-    media_feed(dxscene* scene, int width, int height);
+    // Starts the thread (none in step) and returns once the scene has answered step 1.
+    media_feed(dxscene* scene, int width, int height, bool in_step = false);
     // Stops the thread and waits for it (and so for a call into the scene to end).
     ~media_feed();
     media_feed(const media_feed&) = delete;
@@ -38,16 +42,29 @@ public:
     // Whether the scene took the format (so frames are worth opening the input for).
     bool accepted() const;
     // Render thread: where the frames come from (it must outlive the feed, or be replaced
-    // first), and whether the scene's init has run on the device.
-    void supply(media::VideoInput* input, bool scene_ready);
+    // first), and whether the scene's init has run on the device. In step, the picture of
+    // host time `seconds` is handed over before this returns.
+    void supply(media::VideoInput* input, bool scene_ready, double seconds);
+    bool in_step() const { return in_step_; }
 
 private:
     void run(std::stop_token stop);
     // Steps 1 and 2 for frames of this size; false when the scene refused.
     bool ask_format(int width, int height);
+    // Hands `frame_` over as far as the scene is ready for it; false when the feed ends.
+    bool hand_over(bool scene_ready);
 
     dxscene* const scene_;
     const int width_, height_;
+    const bool in_step_;
+
+    // The caller's side (the feed's thread, or the render thread in step).
+    media::VideoFrame frame_;
+    int format_width_ = 0, format_height_ = 0;
+    bool texture_ = false;
+    bool copy_failed_ = false;
+    bool ended_ = false;
+    std::uint64_t copied_ = 0;  // sequence of the frame last handed over
 
     mutable std::mutex mutex_;
     std::condition_variable_any wake_;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "media/encoder_info.h"
@@ -30,5 +31,12 @@ public:
 private:
     std::vector<std::string> preferred_;
 };
+
+// The encoder of an unattended clip (--record, --encoder) among `encoders`: the one named
+// `asked`, or for an empty name the one DefaultCodecChooser picks (what a recording dialog
+// shows selected). Nothing, with a one-line reason in *error (naming `asked` and the
+// encoders there are), when no such encoder is offered.
+std::optional<std::string> PickClipEncoder(std::string_view asked, std::span<const EncoderInfo> encoders,
+                                           std::string* error);
 
 }  // namespace media

@@ -22,6 +22,10 @@ struct VideoInputOptions {
     std::string file;  // tried next; empty: none
     int width = 320;  // the size frames are delivered at
     int height = 240;
+    // Pictures by the caller's clock (At) rather than the wall clock, so that a run with a
+    // fixed step shows the same pictures every time: a movie's picture of that time, the
+    // test picture's of that time. A camera stays live.
+    bool clocked = false;
 };
 
 class VideoInput {
@@ -32,6 +36,13 @@ public:
     // Copies the newest frame into `frame`; false when there is none newer than
     // `frame.sequence` (or none at all yet).
     virtual bool Latest(VideoFrame& frame) = 0;
+    // The frame of `seconds` on the caller's clock when the input is clocked, waiting for it
+    // to be decoded; the newest frame otherwise. False when `frame` holds it already.
+    virtual bool At(double seconds, VideoFrame& frame) {
+        (void)seconds;
+        return Latest(frame);
+    }
+    virtual bool Clocked() const { return false; }
     // "camera /dev/video0", "file intro.avi" or "test picture".
     virtual std::string Description() const = 0;
 };

@@ -1,8 +1,8 @@
-#include "capture/clip_progress.h"
+#include "media/clip_progress.h"
 
 #include <utility>
 
-namespace plink {
+namespace media {
 
 ClipProgress::ClipProgress(std::ostream& out, bool terminal, std::string fileName, int totalFrames)
     : out_(out), terminal_(terminal), fileName_(std::move(fileName)), total_(totalFrames) {}
@@ -55,4 +55,4 @@ int ClipProgress::LineEndingBuffer::sync() {
     return owner_.out_ ? 0 : -1;
 }
 
-}  // namespace plink
+}  // namespace media

@@ -11,7 +11,7 @@
 #include <streambuf>
 #include <string>
 
-namespace plink {
+namespace media {
 
 class ClipProgress {
 public:
@@ -55,4 +55,4 @@ private:
     std::ostream log_{&buffer_};
 };
 
-}  // namespace plink
+}  // namespace media

@@ -1,10 +1,10 @@
-#include "capture/clip_progress.h"
+#include "media/clip_progress.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-namespace plink {
+namespace media {
 namespace {
 
 TEST(ClipProgressTest, OnATerminalTheLineIsRewrittenAfterEveryFrame) {
@@ -53,4 +53,4 @@ TEST(ClipProgressTest, OtherLinesNeverRunIntoAnOpenProgressLine) {
 }
 
 }  // namespace
-}  // namespace plink
+}  // namespace media
