@@ -1,15 +1,24 @@
 // tavo: the presentation host's player. Loads the plug-ins, then shows a registered scene
 // (or a child of one, see scene_path.h) in a window until Esc (or, unattended, for a
 // number of frames).
+#include <SDL.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
+#include "clip_recorder.h"
+#include "framework/device_factory.h"
 #include "host/dxscene.h"
 #include "host/loc.h"
 #include "host/presenter.h"
 #include "install_paths.h"
+#include "media/codec_chooser.h"
 #include "player_app.h"
 #include "player_options.h"
 #include "plugin_loader.h"
@@ -39,6 +48,14 @@ int main(int argc, char** argv) {
         std::fputs(tavo::player_usage(), stdout);
         return 0;
     }
+    if (options.clip) {
+        const std::optional<std::string> encoder = media::PickClipEncoder(options.clip->encoder, media::ListAviEncoders(), &error);
+        if (!encoder) {
+            std::fprintf(stderr, "tavo: %s\n", error.c_str());
+            return options.clip->encoder.empty() ? framework::kExitFailedOutput : framework::kExitBadCommandLine;
+        }
+        options.clip->encoder = *encoder;
+    }
     if (!options.root.empty()) {
         std::error_code ec;
         if (!std::filesystem::is_directory(options.root, ec)) {
@@ -53,7 +70,8 @@ int main(int argc, char** argv) {
     }
     dxscene::width(static_cast<int>(options.width));
     dxscene::height(static_cast<int>(options.height));
-    host::presenter::set_video({options.camera, options.video_file});
+    // A run with a fixed step shows the pictures of its host time, the same every time.
+    host::presenter::set_video({options.camera, options.video_file, options.run.fixedStep > 0});
     host::presenter::set_debug(options.debug);
     if (options.seeded) host::presenter::seed(options.seed);
 
@@ -82,6 +100,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     app.set_scene(scene.scene);
-    if (gfx::Failed(app.Create(options.run))) return 1;
-    return app.Run();
+    std::unique_ptr<tavo::clip_recorder> recorder;
+    if (options.clip) {
+        if (options.run.headless) {
+            // The frames are the clip: without a window they are drawn by OpenGL in SDL's
+            // off-screen driver, which needs no display.
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+            app.SetDeviceFactory(framework::MakeGlDeviceFactory());
+        }
+        recorder = std::make_unique<tavo::clip_recorder>(*options.clip, std::cerr, ::isatty(STDERR_FILENO) == 1);
+        app.record(recorder.get());
+    }
+    if (gfx::Failed(app.Create(options.run))) {
+        if (recorder) recorder->finish();
+        return 1;
+    }
+    int code = app.Run();
+    if (recorder && !recorder->finish() && code == 0) code = framework::kExitFailedOutput;
+    return code;
 }

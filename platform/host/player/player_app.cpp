@@ -47,6 +47,8 @@ gfx::HRESULT player_app::FrameMove() {
 gfx::HRESULT player_app::Render() {
     // A scene's failure is said once by the presenter; the show goes on.
     presenter_.frame();
+    if (recorder_ && !recorder_->add_frame(*m_pd3dDevice, m_d3dsdBackBuffer.width, m_d3dsdBackBuffer.height))
+        PostMessage(framework::Message::Close());
     return gfx::S_OK;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/application.h"
+#include "clip_recorder.h"
 #include "host/presenter.h"
 #include "player_options.h"
 
@@ -19,6 +20,9 @@ public:
     // The scene to show; set before Create.
     void set_scene(dxscene* scene) { scene_ = scene; }
     host::presenter& presenter() { return presenter_; }
+    // Every frame drawn from now on goes into the clip (null: none); a clip that cannot
+    // take one ends the run.
+    void record(clip_recorder* recorder) { recorder_ = recorder; }
 
 protected:
     gfx::HRESULT InitDeviceObjects() override;
@@ -33,6 +37,7 @@ private:
     host::presenter presenter_;
     dxscene* scene_ = nullptr;
     std::vector<scheduled_input> inputs_;  // in time order; delivered ones removed
+    clip_recorder* recorder_ = nullptr;
 };
 
 }  // namespace tavo

@@ -53,11 +53,14 @@ const char* player_usage() {
            "  --screenshot FILE      write the last frame (.png or .bmp)\n"
            "  --input T:DEVICE:VALUE send an input at host time T (repeatable), e.g. 2.5:key:space\n"
            "  --hidden               never show the window\n"
-           "  --headless             no window; draw off-screen for --screenshot, else nothing\n"
+           "  --headless             no window; draw off-screen for --screenshot or --record, else nothing\n"
+           "  --record FILE          record the --frames N frames into the AVI movie FILE, replaced\n"
+           "                         only once the clip is whole; the step defaults to 1/33 s\n"
+           "  --encoder NAME         the clip's video encoder (default: mpeg4 where there is one)\n"
            "Keys: space, return, tab, backspace (\"key\" \"back\"), arrows, Home (\"key\" \"menu\":\n"
            "back to the menu), left mouse button; Esc quits. A scene that does not take the\n"
            "arrows is paged by them: right or down shows its next page, left or up the one before.\n"
-           "Exit codes: 0; 1 when the scene, a plug-in or the screenshot fails; 2 for a bad switch.\n";
+           "Exit codes: 0; 1 when the scene, a plug-in, the screenshot or the clip fails; 2 for a bad switch.\n";
 }
 
 bool parse_scheduled_input(const std::string& text, scheduled_input* input) {
@@ -76,6 +79,7 @@ bool parse_scheduled_input(const std::string& text, scheduled_input* input) {
 
 bool parse_player_options(int argc, const char* const* argv, player_options* options, std::string* error) {
     player_options o;
+    media::ClipSwitches clip;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         std::string_view v;
@@ -147,6 +151,9 @@ bool parse_player_options(int argc, const char* const* argv, player_options* opt
             scheduled_input in;
             if (!parse_scheduled_input(std::string(v), &in)) return bad("T:DEVICE:VALUE, such as 2.5:key:space");
             o.inputs.push_back(std::move(in));
+        } else if (arg == "--record" || arg == "--encoder") {
+            if (!value()) return false;
+            (arg == "--record" ? clip.record : clip.encoder) = std::string(v);
         } else if (arg == "--hidden") {
             o.run.hidden = true;
         } else if (arg == "--headless") {
@@ -156,6 +163,7 @@ bool parse_player_options(int argc, const char* const* argv, player_options* opt
             return false;
         }
     }
+    if (!o.help && !media::CheckClipSwitches(clip, o.run.frames, &o.run.fixedStep, &o.clip, error)) return false;
     // A run that ends by itself never needs to be seen.
     if (o.run.frames >= 0) o.run.hidden = true;
     *options = std::move(o);

@@ -1,10 +1,12 @@
 // The tavo player's command line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/run_options.h"
+#include "media/clip_switches.h"
 
 namespace tavo {
 
@@ -25,6 +27,7 @@ struct player_options {
     std::string scene = "menu/tavo";     // a registered name, then slots (scene_path.h)
     std::vector<scheduled_input> inputs;
     framework::RunOptions run;            // --frames, --step, --screenshot, --hidden, --headless
+    std::optional<media::ClipOptions> clip;  // --record FILE [--encoder NAME]
     unsigned width = 800, height = 600;
     std::string camera = "/dev/video0";   // "none": no camera
     std::string video_file;
