@@ -79,6 +79,13 @@ const scene_case scene_cases[] = {
     {"flag on a movie", "--scene menu/tavo/3/5/6 --video " TAVO_DATA_DIR "/media/markers.avi"},
     {"vision on its movie", "--scene menu/tavo/3/7/2/2 --video " TAVO_DATA_DIR "/media/markers.avi"},
     {"story 1", "--scene menu/tavo/3/4/1"},
+    {"story 2", "--scene menu/tavo/3/4/2"},
+    {"story 3", "--scene menu/tavo/3/4/3"},
+    {"demonstration lecture", "--scene menu/tavo/3/5/1"},
+    {"visual lecture", "--scene menu/tavo/4"},
+    {"course lecture", "--scene menu/media/1"},
+    {"text scene turning its pages", "--scene text/vez"},
+    {"questions", "--scene text/roundup"},
 };
 
 TEST_F(PlayerUnattended, TheSameSwitchesGiveTheSamePictureOnEveryScene) {
