@@ -96,6 +96,24 @@ TEST_F(SceneRender, HooksRunInOrderAndInitOnlyOnce) {
     EXPECT_EQ(child.texture_at_render, input.Get());
 }
 
+// A device let go of and another attached, even one made at the same address (as the
+// allocator may do): the tree is made ready again on it.
+TEST_F(SceneRender, ANewDeviceAtTheSameAddressMakesTheTreeReadyAgain) {
+    probe_scene root("root", &log), child("child", &log);
+    root._scenes[0] = &child;
+    presenter.show(&root);
+    presenter.frame();
+    ASSERT_EQ(child.inits, 1);
+    presenter.detach();
+    presenter.attach(&device, 400, 300);
+    dxscene::_captures(0, input.Get());
+    presenter.frame();
+    EXPECT_EQ(root.inits, 2);
+    EXPECT_EQ(child.inits, 2);
+    presenter.frame();
+    EXPECT_EQ(child.inits, 2) << "once a device";
+}
+
 TEST_F(SceneRender, AChildThatFailsInitIsNotDrawnAndTheRestGoesOn) {
     probe_scene root("root"), broken("broken"), fine("fine");
     broken.init_result = gfx::E_FAIL;

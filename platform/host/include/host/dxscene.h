@@ -340,7 +340,10 @@ private:
     std::vector<std::uint8_t> buffer_bytes_;
 
     // Driver bookkeeping.
+    // The device `init` last ran on, and the host's count of attached devices then: another
+    // device may later be made at the same address.
     gfx::Device* initialized_on_ = nullptr;
+    std::uint64_t initialized_era_ = 0;
     bool init_failed_ = false;
     bool drawing_ = false;
     std::uint64_t drawn_frame_ = 0;

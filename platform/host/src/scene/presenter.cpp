@@ -96,6 +96,7 @@ void presenter::detach() {
     detail::runtime& r = detail::rt();
     release_textures(r.device);  // the loaders' cache, pictures of the host's scenes too
     r.captures.fill(nullptr);  // textures of the device that goes
+    if (r.device) ++r.device_era;
     r.device = nullptr;
 }
 
@@ -153,16 +154,15 @@ gfx::HRESULT presenter::frame() {
     if (r.backdrop) detail::scene_driver::draw(r.main_scene()->_background, device, nullptr, identity);
     if (shown_) {
         // The frames the scene was fed, held for the frame, else the capture input.
-        const bool feeding = live_video_selected(r);
-        // Pictures that follow host time reach the scene before the frame draws it.
-        if (feeding && r.video.clocked) detail::live().feed(shown_, shown_->initialized_on_ == device && !shown_->init_failed_);
         const gfx::Ref<gfx::BaseTexture> fed = shown_->media_texture();
         gfx::BaseTexture* input = fed ? fed.Get() : dxscene::_captures(r.select, nullptr);
         detail::scene_driver::draw(shown_, device, input, identity);
-        if (!feeding)
+        // After the draw, when the scene has met the device. Pictures that follow host time
+        // are handed over here and then, the same in every run.
+        if (live_video_selected(r))
+            detail::live().feed(shown_, detail::scene_driver::initialized(shown_, device) && !shown_->init_failed_);
+        else
             detail::live().stop_feed();
-        else if (!r.video.clocked)
-            detail::live().feed(shown_, shown_->initialized_on_ == device && !shown_->init_failed_);
     }
     draw_host_lines(r);
 

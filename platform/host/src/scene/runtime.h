@@ -37,6 +37,9 @@ struct runtime {
     dxscene* handler = nullptr;
 
     gfx::Device* device = nullptr;
+    // Counts the devices let go of: a scene made ready in an earlier era is made ready again,
+    // even on a device at the same address.
+    std::uint64_t device_era = 1;
     bool debug = false;
     video_settings video;
 

@@ -19,9 +19,14 @@ void scene_driver::report(const dxscene* scene, const char* hook, gfx::HRESULT h
                  std::string_view(hook) == "init" ? "; it is not drawn" : "");
 }
 
+bool scene_driver::initialized(const dxscene* scene, gfx::Device* device) {
+    return scene->initialized_on_ == device && scene->initialized_era_ == rt().device_era;
+}
+
 bool scene_driver::ready(dxscene* scene, gfx::Device* device) {
-    if (scene->initialized_on_ == device) return !scene->init_failed_;
+    if (initialized(scene, device)) return !scene->init_failed_;
     scene->initialized_on_ = device;
+    scene->initialized_era_ = rt().device_era;
     scene->init_failed_ = false;
     if (const gfx::HRESULT hr = scene->init(device); gfx::Failed(hr)) {
         scene->init_failed_ = true;

@@ -17,6 +17,9 @@ struct scene_driver {
     static void prepare(dxscene* root, gfx::Device* device);
     // Makes `scene` ready on the device; false when its init failed.
     static bool ready(dxscene* scene, gfx::Device* device);
+    // Whether `init` ran on this device since it was attached (not on an earlier device
+    // that happened to have the same address).
+    static bool initialized(const dxscene* scene, gfx::Device* device);
     // Says once per scene and hook that a hook failed.
     static void report(const dxscene* scene, const char* hook, gfx::HRESULT hr);
 };

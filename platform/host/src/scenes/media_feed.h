@@ -14,7 +14,7 @@
 //
 // In step (a run with a fixed step, whose pictures follow host time): there is no thread;
 // each supply() hands the scene the input's picture of that host time on the render
-// thread, before the frame draws it.
+// thread, after the frame has drawn the scene (which shows it in the next frame).
 #pragma once
 
 #include <condition_variable>
