@@ -64,8 +64,8 @@ object_spectrum::HRESULT object_spectrum::make_buffers(gfx::Device* d) {
                                                  gfx::POOL_DEFAULT, &new_vertices);
         gfx::Failed(hr))
         return hr;
-    if (const HRESULT hr = d->CreateIndexBuffer(spectrum::index_bytes, gfx::USAGE_WRITEONLY, gfx::FMT_INDEX16, gfx::POOL_DEFAULT,
-                                                &new_indices);
+    if (const HRESULT hr = d->CreateIndexBuffer(spectrum::index_bytes, gfx::USAGE_DYNAMIC | gfx::USAGE_WRITEONLY, gfx::FMT_INDEX16,
+                                                gfx::POOL_DEFAULT, &new_indices);
         gfx::Failed(hr))
         return hr;
     // Only a filled index buffer is kept, so one that could not be filled is made again.
@@ -84,7 +84,8 @@ object_spectrum::HRESULT object_spectrum::set_camera(gfx::Device* d) {
     gfx::Vec3 target{std::cos(turn) / 3.0f, 0.0f, std::sin(turn) / 3.0f};
     // On the wide projection screen the camera looks past the disc.
     if (_buffer_width == 1280 && target.z < 3.0f) target.z = 3.0f;
-    const gfx::Matrix view = gfx::MatrixLookAtLH({std::cos(turn), 0.7f, std::sin(turn)}, target, {0.0f, 1.0f, 0.0f});
+    eye = {std::cos(turn), 0.7f, std::sin(turn)};
+    const gfx::Matrix view = gfx::MatrixLookAtLH(eye, target, {0.0f, 1.0f, 0.0f});
     return d->SetTransform(gfx::TS_VIEW, &view);
 }
 
@@ -180,12 +181,25 @@ object_spectrum::HRESULT object_spectrum::render(gfx::Device* d, gfx::BaseTextur
         d->SetTextureStageState(0, gfx::TSS_ALPHAOP, gfx::TOP_SELECTARG2);
         d->SetTextureStageState(0, gfx::TSS_ALPHAARG1, gfx::TA_TEXTURE);
         d->SetTextureStageState(0, gfx::TSS_ALPHAARG2, gfx::TA_DIFFUSE);
+        order_indices(!_blend);
         d->DrawIndexedPrimitive(gfx::PT_TRIANGLELIST, 0, 0, spectrum::vertex_count, 0, spectrum::triangle_count);
     }
     dxscene::render(d, texture);
     const HRESULT hr = d->SetRenderState(gfx::RS_ZENABLE, 1);
     render_end(d);
     return hr;
+}
+
+object_spectrum::HRESULT object_spectrum::order_indices(bool nearest_first) {
+    // A buffer that cannot be locked keeps the order it has, which draws the same picture.
+    void* bytes = nullptr;
+    if (const HRESULT hr = indices->Lock(0, 0, &bytes, gfx::LOCK_DISCARD); gfx::Failed(hr)) return hr;
+    auto* out = static_cast<std::uint16_t*>(bytes);
+    if (nearest_first)
+        spectrum::write_indices_nearest_first(out, eye.x, eye.z);
+    else
+        spectrum::write_indices(out);
+    return indices->Unlock();
 }
 
 int object_spectrum::handle(const char* d, const char* v) { return dxscene::handle(d, v); }

@@ -30,12 +30,13 @@ public:
     spectrum_vertex cells[spectrum::layers][spectrum::rings][spectrum::sectors][spectrum::cell_vertices];
     float velocity[spectrum::layers][spectrum::rings][spectrum::sectors];
     gfx::Ref<gfx::VertexBuffer> vertices;  // dynamic, refilled every restore
-    gfx::Ref<gfx::IndexBuffer> indices;
+    gfx::Ref<gfx::IndexBuffer> indices;  // dynamic: the cells nearest the camera first while opaque
     gfx::ColorValue base_color{1.0f, 0.0f, 0.0f, 0.5f};  // drifts
     gfx::ColorValue rim_color{1.0f, 1.0f, 1.0f, 0.5f};
     gfx::ColorValue ring_color[spectrum::rings];  // what a block of each ring is launched with
     gfx::Device* device = nullptr;                // of the last restore or render; not owned
     float time = 0;                               // host time at the last restore
+    gfx::Vec3 eye{0.0f, 0.0f, 0.0f};              // the camera at the last restore
     float step = 0;                               // host step at the last block update
 
     // How fast red, green and blue drift: shared by every spectrum, 256 each at load.
@@ -44,6 +45,10 @@ public:
 private:
     // Makes the buffers when there are none on `d`, and fills the index buffer.
     HRESULT make_buffers(gfx::Device* d);
+    // Refills the index buffer: opaque blocks nearest the camera first, so the renderer's
+    // depth test spares it shading what they hide; blended ones in the cells' order, on
+    // which the blend depends.
+    HRESULT order_indices(bool nearest_first);
     // The camera circling the disc at `time`.
     HRESULT set_camera(gfx::Device* d);
     // Moves every block on by the host's step.

@@ -1,6 +1,8 @@
 #include "spectrum_geometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace spectrum {
 
@@ -58,11 +60,45 @@ void lay_out_cell(spectrum_vertex (&cell)[cell_vertices], int ring, int sector, 
     }
 }
 
+namespace {
+
+std::uint16_t* write_cell(std::uint16_t* out, int n) {
+    for (int quad = 0; quad < 5; ++quad)
+        for (const std::uint16_t corner : quad_triangles) *out++ = static_cast<std::uint16_t>(cell_vertices * n + 4 * quad + corner);
+    return out;
+}
+
+}  // namespace
+
 void write_indices(std::uint16_t* out) {
-    for (int n = 0; n < cell_count; ++n)
-        for (int quad = 0; quad < 5; ++quad)
-            for (const std::uint16_t corner : quad_triangles)
-                *out++ = static_cast<std::uint16_t>(cell_vertices * n + 4 * quad + corner);
+    for (int n = 0; n < cell_count; ++n) out = write_cell(out, n);
+}
+
+void write_indices_nearest_first(std::uint16_t* out, float x, float z) {
+    constexpr int ground_cells = rings * sectors;
+    struct ground {
+        float x, z;
+    };
+    static const std::array<ground, ground_cells> centres = [] {
+        std::array<ground, ground_cells> made{};
+        for (int a = 0; a < rings; ++a)
+            for (int c = 0; c < sectors; ++c) {
+                const std::array<gfx::Vec3, 4> p = corner_points(a, c);
+                made[static_cast<size_t>(a * sectors + c)] = {(p[0].x + p[1].x + p[2].x + p[3].x) / 4,
+                                                              (p[0].z + p[1].z + p[2].z + p[3].z) / 4};
+            }
+        return made;
+    }();
+    std::array<std::pair<float, int>, ground_cells> order;
+    for (int g = 0; g < ground_cells; ++g) {
+        const ground& c = centres[static_cast<size_t>(g)];
+        order[static_cast<size_t>(g)] = {(c.x - x) * (c.x - x) + (c.z - z) * (c.z - z), g};
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto& [distance, g] : order) {
+        out = write_cell(out, g);                 // the copy
+        out = write_cell(out, ground_cells + g);  // the live block
+    }
 }
 
 }  // namespace spectrum

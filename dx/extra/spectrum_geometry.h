@@ -50,4 +50,10 @@ void lay_out_cell(spectrum_vertex (&cell)[cell_vertices], int ring, int sector, 
 // indices.
 void write_indices(std::uint16_t* out);
 
+// The same triangles with the cells nearest to the ground point (x, z) first, so that a
+// depth-tested draw shades what is hidden behind them least. Each cell's copy (layer 0)
+// comes just before its live block (layer 1): their sides share planes, and where they meet
+// the live block drawn last shows, as in the cells' vertex order.
+void write_indices_nearest_first(std::uint16_t* out, float x, float z);
+
 }  // namespace spectrum

@@ -2,8 +2,11 @@
 // rings and sectors, the five quads of a block and their texture coordinates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <vector>
 
 #include "object_spectrum.h"
 #include "spectrum_test_support.h"
@@ -86,3 +89,40 @@ TEST(SpectrumGeometry, InitLaysEveryBlockOnTheGroundAsFiveQuadsWithTheScenesText
 }
 
 }  // namespace
+
+// The opaque blocks are drawn nearest the camera first: the same triangles as the cells'
+// vertex order, each cell's copy just before its live block, the cells by their distance
+// from the camera's ground point.
+TEST(SpectrumGeometry, TheNearestFirstOrderHasEveryTriangleOnceCellsByDistanceCopiesFirst) {
+    constexpr int indices_per_cell = spectrum::cell_indices;
+    std::vector<std::uint16_t> plain(spectrum::cell_count * indices_per_cell), nearest(plain.size());
+    spectrum::write_indices(plain.data());
+    for (const float turn : {0.0f, 1.0f, 2.5f, 4.0f}) {
+        SCOPED_TRACE(turn);
+        const float x = std::cos(turn), z = std::sin(turn);
+        spectrum::write_indices_nearest_first(nearest.data(), x, z);
+        // Cell by cell: each block of 30 indices is one cell's, whole.
+        std::vector<int> order;
+        for (std::size_t k = 0; k < nearest.size(); k += indices_per_cell) {
+            const int cell = nearest[k] / spectrum::cell_vertices;
+            for (int i = 0; i < indices_per_cell; ++i)
+                ASSERT_EQ(nearest[k + static_cast<std::size_t>(i)],
+                          plain[static_cast<std::size_t>(cell * indices_per_cell + i)]);
+            order.push_back(cell);
+        }
+        std::vector<int> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        for (int n = 0; n < spectrum::cell_count; ++n) ASSERT_EQ(sorted[static_cast<std::size_t>(n)], n) << "every cell once";
+
+        constexpr int ground_cells = spectrum::rings * spectrum::sectors;
+        double last = 0;
+        for (std::size_t k = 0; k < order.size(); k += 2) {
+            EXPECT_EQ(order[k] + ground_cells, order[k + 1]) << "the copy, then its live block";
+            const auto p = spectrum::corner_points(order[k] / spectrum::sectors, order[k] % spectrum::sectors);
+            const double cx = (p[0].x + p[1].x + p[2].x + p[3].x) / 4, cz = (p[0].z + p[1].z + p[2].z + p[3].z) / 4;
+            const double distance = std::hypot(cx - static_cast<double>(x), cz - static_cast<double>(z));
+            EXPECT_GE(distance, last - 1e-5);
+            last = distance;
+        }
+    }
+}

@@ -249,5 +249,39 @@ TEST_F(GlFixedFunctionTest, AStateSeenBeforeGeneratesNoSource) {
     EXPECT_EQ(ReadTarget().At(32, 32) & 0xFFFFFF, 0x808080u) << "the program found again draws its state";
 }
 
+
+// A fragment program that may discard keeps the renderer from testing depth before shading,
+// so the generated program discards only while the alpha test can refuse something; the
+// test still refuses what it should.
+TEST(GlFixedFunctionSource, DiscardsOnlyWhileTheAlphaTestCanRefuse) {
+    gl::FixedFunctionState state;
+    state.fvf = FVF_XYZ | FVF_DIFFUSE;
+    state.alphaTest = false;
+    EXPECT_EQ(gl::FixedFragmentSource(state).find("discard"), std::string::npos);
+    state.alphaTest = true;
+    EXPECT_NE(gl::FixedFragmentSource(state).find("discard"), std::string::npos);
+}
+
+TEST_F(GlFixedFunctionTest, TheAlphaTestStillRefusesAndAlwaysPasses) {
+    device->SetRenderState(RS_LIGHTING, 0);
+    device->SetRenderState(RS_CULLMODE, CULL_NONE);
+    device->SetTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
+    device->SetTextureStageState(0, TSS_ALPHAARG1, TA_DIFFUSE);
+    struct alpha_case {
+        bool enable;
+        DWORD func;
+        bool drawn;  // a fragment of alpha 0x40 against the reference 0x80
+    };
+    for (const alpha_case c : {alpha_case{false, CMP_GREATER, true}, alpha_case{true, CMP_GREATER, false},
+                               alpha_case{true, CMP_LESS, true}, alpha_case{true, CMP_ALWAYS, true}}) {
+        device->SetRenderState(RS_ALPHATESTENABLE, c.enable);
+        device->SetRenderState(RS_ALPHAFUNC, c.func);
+        device->SetRenderState(RS_ALPHAREF, 0x80);
+        device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+        DrawQuad(0, 0, Width, Height, 0x40FF0000);
+        EXPECT_EQ(Red(ReadTarget().At(32, 32)) == 0xFF, c.drawn) << "enabled " << c.enable << ", function " << c.func;
+    }
+}
+
 }  // namespace
 }  // namespace gfx::test

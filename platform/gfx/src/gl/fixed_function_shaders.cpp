@@ -213,7 +213,8 @@ std::string FixedFragmentSource(const FixedFunctionState& s) {
     }
     if (s.specularEnable) src += "    current.rgb = clamp(current.rgb + specular.rgb, 0.0, 1.0);\n";
     if (s.fog) src += "    current.rgb = mix(gfx_ff.fogColor.rgb, current.rgb, clamp(gfx_Fog, 0.0, 1.0));\n";
-    src += "    if (!gfx_AlphaTest(current.a)) discard;\n    gfx_FragColor = current;\n}\n";
+    if (s.alphaTest) src += "    if (!gfx_AlphaTest(current.a)) discard;\n";
+    src += "    gfx_FragColor = current;\n}\n";
     return src;
 }
 
@@ -222,7 +223,8 @@ size_t FixedFunctionStateHash::operator()(const FixedFunctionState& s) const {
     auto mix = [&h](DWORD v) { h = (h ^ v) * 0x100000001B3ull; };
     mix(s.fvf);
     mix(static_cast<DWORD>(s.lighting) | static_cast<DWORD>(s.specularEnable) << 1 | static_cast<DWORD>(s.colorVertex) << 2 |
-        static_cast<DWORD>(s.normalizeNormals) << 3 | static_cast<DWORD>(s.fog) << 4 | static_cast<DWORD>(s.pointSprite) << 5);
+        static_cast<DWORD>(s.normalizeNormals) << 3 | static_cast<DWORD>(s.fog) << 4 | static_cast<DWORD>(s.pointSprite) << 5 |
+        static_cast<DWORD>(s.alphaTest) << 6);
     mix(s.fogVertexMode << 8 | s.fogTableMode);
     for (size_t i = 0; i < s.stages.size(); ++i) {
         const auto& st = s.stages[i];

@@ -37,6 +37,9 @@ struct FixedFunctionState {
     };
     std::array<Stage, 8> stages{};
     bool pointSprite = false;  // points drawn with sprite coordinates
+    // Fragments may be refused by their alpha. Without it the program has no discard, so the
+    // renderer may test depth before shading (a discard anywhere stops it doing that).
+    bool alphaTest = false;
 
     bool operator==(const FixedFunctionState&) const = default;
 };

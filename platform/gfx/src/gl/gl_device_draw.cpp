@@ -158,6 +158,7 @@ FixedFunctionState GlDeviceImpl::CurrentFixedState(PrimitiveType type) const {
     s.fogVertexMode = r[RS_FOGVERTEXMODE];
     s.fogTableMode = r[RS_FOGTABLEMODE];
     s.pointSprite = type == PT_POINTLIST && r[RS_POINTSPRITEENABLE];
+    s.alphaTest = r[RS_ALPHATESTENABLE] && r[RS_ALPHAFUNC] != CMP_ALWAYS;
     return s;
 }
 
