@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -31,43 +32,9 @@ double ProcessCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-// The player, except that its end leaves the registered scenes alone.
-class BenchPlayer : public tavo::player_app {
-public:
-    using player_app::player_app;
-
-protected:
-    gfx::HRESULT FinalCleanup() override {
-        presenter().show(nullptr);
-        return gfx::S_OK;
-    }
-};
-
-// One player and one device for the process, as in the player: some objects (the flag)
-// make their device objects once and live on one device. The live video is the generated
-// movie of markers for every scene (vision needs it; the others only show it).
-BenchPlayer* Player() {
-    static BenchPlayer* const player = []() -> BenchPlayer* {
-        host::set_data_root(TAVO_DATA_DIR);
-        static tavo::plugin_set plugins;
-        std::string error;
-        if (!plugins.load({{TAVO_TEXT_LIBRARY, "load_text"}, {TAVO_MENU_LIBRARY, "load_menu"}}, false, &error)) {
-            std::fprintf(stderr, "host_frame_bench: %s\n", error.c_str());
-            return nullptr;
-        }
-        host::presenter::set_video({"", TAVO_DATA_DIR "/media/markers.avi", true});
-        host::presenter::seed(1);
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-        static tavo::player_options options;
-        options.run.headless = true;
-        options.run.fixedStep = 1.0 / 60.0;
-        static BenchPlayer app(options);
-        app.SetDeviceFactory(framework::MakeGlDeviceFactory());
-        if (gfx::Failed(app.Create(options.run))) return nullptr;
-        return &app;
-    }();
-    return player;
-}
+// One player and one device for the run, as in the player: some objects (the flag) make
+// their device objects once and live on one device. Made in main, before the cases.
+tavo::player_app* player = nullptr;
 
 struct SceneCase {
     const char* name;
@@ -92,7 +59,7 @@ const SceneCase Cases[] = {
 void BM_HostFrame(benchmark::State& state) {
     const SceneCase& c = Cases[state.range(0)];
     state.SetLabel(c.name);
-    BenchPlayer* app = Player();
+    tavo::player_app* app = player;
     if (!app) return state.SkipWithError("the player did not start");
     const tavo::scene_path_result scene = tavo::resolve_scene_path(c.path);
     if (!scene.scene) return state.SkipWithError(scene.error.c_str());
@@ -122,3 +89,31 @@ BENCHMARK(BM_HostFrame)->DenseRange(0, static_cast<int>(std::size(Cases)) - 1)->
 
 }  // namespace
 
+// The plug-ins and the player live through every case, and end in the player's order: the
+// scenes, then the libraries that made them. The live video is the generated movie of
+// markers for every scene (vision needs it; the others only show it).
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    host::set_data_root(TAVO_DATA_DIR);
+    tavo::plugin_set plugins;
+    std::string error;
+    if (!plugins.load({{TAVO_TEXT_LIBRARY, "load_text"}, {TAVO_MENU_LIBRARY, "load_menu"}}, false, &error)) {
+        std::fprintf(stderr, "host_frame_bench: %s\n", error.c_str());
+        return 1;
+    }
+    host::presenter::set_video({"", TAVO_DATA_DIR "/media/markers.avi", true});
+    host::presenter::seed(1);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    tavo::player_options options;
+    options.run.headless = true;
+    options.run.fixedStep = 1.0 / 60.0;
+    tavo::player_app app(options);
+    app.SetDeviceFactory(framework::MakeGlDeviceFactory());
+    if (gfx::Succeeded(app.Create(options.run))) player = &app;
+    benchmark::RunSpecifiedBenchmarks();
+    player = nullptr;
+    app.Cleanup();
+    benchmark::Shutdown();
+    return 0;
+}
