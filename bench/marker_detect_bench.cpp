@@ -87,4 +87,37 @@ void BM_PoseOfOneMarker(benchmark::State& state) {
 }
 BENCHMARK(BM_PoseOfOneMarker)->Unit(benchmark::kMicrosecond);
 
+// The pose followed from the frame before, as the vision object tracks a marker it saw.
+void BM_FollowedPoseOfOneMarker(benchmark::State& state) {
+    const scene& s = the_scene();
+    ARMarkerInfo* markers = nullptr;
+    int count = 0;
+    arDetectMarker(s.two_markers.data, 100, &markers, &count);
+    if (count < 1) {
+        state.SkipWithError("no marker");
+        return;
+    }
+    const ARMarkerInfo marker = markers[0];
+    const double centre[2] = {0.0, 0.0};
+    double previous[3][4], pose[3][4];
+    arGetTransMat(&marker, centre, 80.0, previous);
+    for (auto _ : state) benchmark::DoNotOptimize(arGetTransMatCont(&marker, previous, centre, 80.0, pose));
+}
+BENCHMARK(BM_FollowedPoseOfOneMarker)->Unit(benchmark::kMicrosecond);
+
+// A frame of the vision object with two markers: detection and both poses.
+void BM_TrackTwoMarkers(benchmark::State& state) {
+    const scene& s = the_scene();
+    ARMarkerInfo* markers = nullptr;
+    int count = 0;
+    const double centre[2] = {0.0, 0.0};
+    double poses[2][3][4];
+    for (auto _ : state) {
+        arDetectMarker(s.two_markers.data, 100, &markers, &count);
+        for (int k = 0; k < count && k < 2; ++k) benchmark::DoNotOptimize(arGetTransMat(&markers[k], centre, 80.0, poses[k]));
+    }
+    if (count != 2) state.SkipWithError("the picture should show two markers");
+}
+BENCHMARK(BM_TrackTwoMarkers)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

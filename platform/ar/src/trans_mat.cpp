@@ -10,6 +10,7 @@
 
 #include "ar/ar.h"
 #include "camera_model.h"
+#include "pose_refine.h"
 #include "tracker_state.h"
 
 namespace {
@@ -96,7 +97,7 @@ std::vector<pose> square_poses(const corners& c, const cv::Matx33d& k) {
     }
     for (size_t i = 0; i < rotations.size(); ++i) {
         pose p{cv::Vec3d(rotations[i]), cv::Vec3d(translations[i])};
-        cv::solvePnPRefineLM(c.object, c.image, k, cv::noArray(), p.rotation, p.translation);
+        ar::detail::refine_pose(c.object, c.image, k, p.rotation, p.translation);
         if (p.translation[2] > 0.0) poses.push_back(p);  // in front of the camera
     }
     return poses;
@@ -132,6 +133,9 @@ double arGetTransMatCont(const ARMarkerInfo* marker_info, const double prev_conv
     pose from_previous = read_pose(prev_conv, center);
     bool have_previous = std::isfinite(from_previous.translation[2]) && from_previous.translation[2] > 0.0;
     if (have_previous) {
+        // OpenCV's solver, which stays on the side the pose came from where the corners fit
+        // both sides of a nearly face-on square as well (our refinement goes on to the exact
+        // fit between them).
         try {
             cv::solvePnP(c.object, c.image, k, cv::noArray(), from_previous.rotation, from_previous.translation, true,
                          cv::SOLVEPNP_ITERATIVE);
