@@ -11,6 +11,9 @@
 #include "ar/pattern.h"
 #include "marker_designs.h"
 #include "marker_picture.h"
+#include "pose_refine.h"
+
+#include <opencv2/calib3d.hpp>
 
 namespace {
 
@@ -104,6 +107,30 @@ void BM_FollowedPoseOfOneMarker(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(arGetTransMatCont(&marker, previous, centre, 80.0, pose));
 }
 BENCHMARK(BM_FollowedPoseOfOneMarker)->Unit(benchmark::kMicrosecond);
+
+// The refinement a pose ends with, side by side: ours and OpenCV's general solver, from the
+// square method's start on the same noisy corners.
+template <bool Ours>
+void BM_RefinePose(benchmark::State& state) {
+    const cv::Matx33d k(340, 0, 160, 0, 340, 120, 0, 0, 1);
+    const std::vector<cv::Point3d> square = {{-40, 40, 0}, {40, 40, 0}, {40, -40, 0}, {-40, -40, 0}};
+    std::vector<cv::Point2d> image;
+    cv::projectPoints(square, cv::Vec3d(0.3, -0.2, 0.4), cv::Vec3d(20, -10, 420), k, cv::noArray(), image);
+    image[0] += cv::Point2d(0.4, -0.3);
+    image[2] += cv::Point2d(-0.5, 0.2);
+    std::vector<cv::Mat> rotations, translations;
+    cv::solvePnPGeneric(square, image, k, cv::noArray(), rotations, translations, false, cv::SOLVEPNP_IPPE_SQUARE);
+    for (auto _ : state) {
+        cv::Vec3d r(rotations[0]), t(translations[0]);
+        if constexpr (Ours)
+            ar::detail::refine_pose(square, image, k, r, t);
+        else
+            cv::solvePnPRefineLM(square, image, k, cv::noArray(), r, t);
+        benchmark::DoNotOptimize(t);
+    }
+}
+BENCHMARK(BM_RefinePose<true>)->Name("BM_RefinePose/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefinePose<false>)->Name("BM_RefinePose/opencv")->Unit(benchmark::kMicrosecond);
 
 // A frame of the vision object with two markers: detection and both poses.
 void BM_TrackTwoMarkers(benchmark::State& state) {
