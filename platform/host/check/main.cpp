@@ -27,8 +27,8 @@ const char* const usage =
     "       tavo-check --root DIR  check every file the registered scenes read from DIR\n"
     "Kinds by name: .x meshes, .fx effects, .vsh .psh .vert .frag .glsl programs, .bmp .png .jpg\n"
     ".tga .ppm .pgm .gif pictures, .dds cube pictures, .pl scripts, .avi .mp4 .mkv .mov .webm .mpg\n"
-    "movies, .dat camera parameters,\n"
-    "patt.* patterns, *_data marker model descriptions, .txt presenter texts.\n"
+    "movies, .dat camera parameters, patt.* patterns, *_data marker model descriptions, .txt\n"
+    "presenter texts (text/NAME.txt).\n"
     "Exit codes: 0 all good, 1 a problem found, 2 a bad command line.\n";
 
 int bad_command_line(const std::string& why) {
