@@ -74,16 +74,22 @@ void BM_DetectNoMarkers(benchmark::State& state) {
 }
 BENCHMARK(BM_DetectNoMarkers)->Unit(benchmark::kMicrosecond);
 
-void BM_PoseOfOneMarker(benchmark::State& state) {
-    const scene& s = the_scene();
+// The first marker found in the picture with two; false (the case skipped) when none is.
+bool first_marker(benchmark::State& state, ARMarkerInfo* marker) {
     ARMarkerInfo* markers = nullptr;
     int count = 0;
-    arDetectMarker(s.two_markers.data, 100, &markers, &count);
+    arDetectMarker(the_scene().two_markers.data, 100, &markers, &count);
     if (count < 1) {
         state.SkipWithError("no marker");
-        return;
+        return false;
     }
-    const ARMarkerInfo marker = markers[0];
+    *marker = markers[0];
+    return true;
+}
+
+void BM_PoseOfOneMarker(benchmark::State& state) {
+    ARMarkerInfo marker;
+    if (!first_marker(state, &marker)) return;
     const double centre[2] = {0.0, 0.0};
     double pose[3][4];
     for (auto _ : state) benchmark::DoNotOptimize(arGetTransMat(&marker, centre, 80.0, pose));
@@ -92,15 +98,8 @@ BENCHMARK(BM_PoseOfOneMarker)->Unit(benchmark::kMicrosecond);
 
 // The pose followed from the frame before, as the vision object tracks a marker it saw.
 void BM_FollowedPoseOfOneMarker(benchmark::State& state) {
-    const scene& s = the_scene();
-    ARMarkerInfo* markers = nullptr;
-    int count = 0;
-    arDetectMarker(s.two_markers.data, 100, &markers, &count);
-    if (count < 1) {
-        state.SkipWithError("no marker");
-        return;
-    }
-    const ARMarkerInfo marker = markers[0];
+    ARMarkerInfo marker;
+    if (!first_marker(state, &marker)) return;
     const double centre[2] = {0.0, 0.0};
     double previous[3][4], pose[3][4];
     arGetTransMat(&marker, centre, 80.0, previous);

@@ -109,16 +109,6 @@ TEST(TextTables, NoLineIsTooLongForItsPage) {
 }
 
 // A presenter's own file, "text/NAME.txt" in the data root, over each table.
-struct presenter_case {
-    const char* name;
-    std::function<std::unique_ptr<dxscene>()> build;
-};
-
-std::vector<presenter_case> presenter_cases() {
-    std::vector<presenter_case> cases;
-    for (const layout_case& c : layouts()) cases.push_back({c.name, c.build});
-    return cases;
-}
 
 // The table's cells as strings, so tables of two scenes compare by their text.
 std::vector<std::string> cells_of(const dxscene& scene) {
@@ -129,14 +119,16 @@ std::vector<std::string> cells_of(const dxscene& scene) {
     return cells;
 }
 
+// The scene's cells as a data root without a presenter's file leaves them.
+std::vector<std::string> built_in_cells(const layout_case& c) {
+    text_test::scratch_root bare;
+    return cells_of(*c.build());
+}
+
 TEST(PresenterTextFiles, SetTheLinesTheyNameAndLeaveTheRest) {
-    for (const presenter_case& c : presenter_cases()) {
+    for (const layout_case& c : layouts()) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> built_in;
-        {
-            text_test::scratch_root bare;
-            built_in = cells_of(*c.build());
-        }
+        const std::vector<std::string> built_in = built_in_cells(c);
         text_test::scratch_root root;
         root.write(std::string("text/") + c.name + ".txt", "# mine\n4.6 = Jana Nov\xC3\xA1kov\xC3\xA1\n3.0 =\n");
         testing::internal::CaptureStderr();
@@ -150,13 +142,9 @@ TEST(PresenterTextFiles, SetTheLinesTheyNameAndLeaveTheRest) {
 }
 
 TEST(PresenterTextFiles, ABadFileSaysWhichLineAndTheBuiltInTextIsShown) {
-    for (const presenter_case& c : presenter_cases()) {
+    for (const layout_case& c : layouts()) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> built_in;
-        {
-            text_test::scratch_root bare;
-            built_in = cells_of(*c.build());
-        }
+        const std::vector<std::string> built_in = built_in_cells(c);
         text_test::scratch_root root;
         const std::string file = std::string("text/") + c.name + ".txt";
         root.write(file, "4.6 = Jana\n4.13 = out of the table\n");
@@ -173,13 +161,9 @@ TEST(PresenterTextFiles, ABadFileSaysWhichLineAndTheBuiltInTextIsShown) {
 // The files the sample data root ships say what the built-in tables say, so a presenter
 // starts from the text they see.
 TEST(PresenterTextFiles, TheSampleFilesReadCleanlyAndMatchTheBuiltInText) {
-    for (const presenter_case& c : presenter_cases()) {
+    for (const layout_case& c : layouts()) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> built_in;
-        {
-            text_test::scratch_root bare;
-            built_in = cells_of(*c.build());
-        }
+        const std::vector<std::string> built_in = built_in_cells(c);
         text_test::scratch_root root;
         std::filesystem::create_directories(root.path() / "text");
         const std::string name = std::string(c.name) + ".txt";

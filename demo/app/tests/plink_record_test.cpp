@@ -21,22 +21,10 @@ namespace fs = std::filesystem;
 using media::testing::DecodeFrameBgra;
 using media::testing::ProbeMovie;
 using test_support::FileBytes;
+using test_support::Listing;
 using test_support::SmallDisk;
 
 bool Mentions(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
-
-// Bytes no movie writer would write.
-std::string EarlierClip() {
-    std::string bytes(40000, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 % 247);
-    return bytes;
-}
-
-std::set<std::string> Listing(const fs::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
-    return names;
-}
 
 class PlinkRecord : public ::testing::Test {
 protected:
@@ -55,7 +43,7 @@ protected:
 
 TEST_F(PlinkRecord, AShortClipHoldsEveryFrameAtTheWindowSizeAndReplacesAnEarlierOne) {
     const fs::path clip = scratch.Path() / "clip.avi";
-    { std::ofstream(clip, std::ios::binary) << EarlierClip(); }
+    { std::ofstream(clip, std::ios::binary) << test_support::EarlierFileBytes(); }
     const program_run::Outcome o = Record(clip, 12);
     ASSERT_EQ(o.exitCode, 0) << o.err;
 
@@ -154,7 +142,7 @@ TEST_F(PlinkRecord, AFullOrReadOnlyDiskFailsTheRunAndKeepsTheEarlierClip) {
         const std::unique_ptr<SmallDisk> disk = SmallDisk::Mount(scratch.Path() / "disk", 512 * 1024, &why);
         if (!disk) GTEST_SKIP() << why;
         const fs::path clip = disk->Path() / "clip.avi";
-        { std::ofstream(clip, std::ios::binary) << EarlierClip(); }
+        { std::ofstream(clip, std::ios::binary) << test_support::EarlierFileBytes(); }
         if (readOnly && !disk->MakeReadOnly()) GTEST_SKIP() << "the tmpfs cannot be made read-only";
 
         // Raw frames of 480 000 bytes: the second one no longer fits.
@@ -163,7 +151,7 @@ TEST_F(PlinkRecord, AFullOrReadOnlyDiskFailsTheRunAndKeepsTheEarlierClip) {
         EXPECT_TRUE(Mentions(o.err, readOnly ? "Read-only file system" : "No space left on device")) << o.err;
         EXPECT_TRUE(Mentions(o.err, "plink: " + clip.string() + " was not written")) << o.err;
         EXPECT_FALSE(Mentions(o.err, "frame 12/12")) << o.err;
-        EXPECT_EQ(FileBytes(clip), EarlierClip());
+        EXPECT_EQ(FileBytes(clip), test_support::EarlierFileBytes());
         EXPECT_EQ(Listing(disk->Path()), std::set<std::string>{"clip.avi"}) << "no temporary file left";
     }
 }

@@ -23,24 +23,12 @@ namespace fs = std::filesystem;
 using media::testing::DecodeFrameBgra;
 using media::testing::ProbeMovie;
 using test_support::FileBytes;
+using test_support::Listing;
 using test_support::SmallDisk;
 
 bool mentions(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
-
-std::set<std::string> listing(const fs::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
-    return names;
-}
-
-// Bytes no movie writer would write.
-std::string earlier_clip() {
-    std::string bytes(40000, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 % 247);
-    return bytes;
-}
 
 class PlayerUnattended : public ::testing::Test {
 protected:
@@ -105,7 +93,7 @@ TEST_F(PlayerUnattended, TheSameSwitchesGiveTheSamePictureOnEveryScene) {
 
 TEST_F(PlayerUnattended, AClipHoldsEveryFrameAtTheSizeAndReplacesAnEarlierOne) {
     const fs::path clip = scratch_ / "promotion.avi";
-    { std::ofstream(clip, std::ios::binary) << earlier_clip(); }
+    { std::ofstream(clip, std::ios::binary) << test_support::EarlierFileBytes(); }
     const run_result r = play("--record " + quoted(clip) + " --frames 12 --step 0.25 --size 320x240 --input 0.2:key:return");
     ASSERT_EQ(r.exit_code, 0) << r.output;
     const std::optional<media::testing::MovieFacts> facts = ProbeMovie(clip);
@@ -114,7 +102,7 @@ TEST_F(PlayerUnattended, AClipHoldsEveryFrameAtTheSizeAndReplacesAnEarlierOne) {
     EXPECT_EQ(facts->width, 320);
     EXPECT_EQ(facts->height, 240);
     EXPECT_EQ(facts->framesRead, 12);
-    EXPECT_EQ(listing(scratch_), std::set<std::string>{"promotion.avi"}) << "no temporary file left";
+    EXPECT_EQ(Listing(scratch_), std::set<std::string>{"promotion.avi"}) << "no temporary file left";
     // Not a terminal: the one final progress line.
     EXPECT_TRUE(mentions(r.output, "Recording " + clip.string() + ": frame 12/12\n")) << r.output;
     EXPECT_FALSE(mentions(r.output, "\r")) << r.output;
@@ -153,7 +141,7 @@ TEST_F(PlayerUnattended, ABadClipSwitchOrAnUnknownEncoderIsOneLineAndCode2) {
         EXPECT_EQ(r.output.rfind("tavo: ", 0), 0u) << r.output;
         for (const std::string& name : c.named) EXPECT_TRUE(mentions(r.output, name)) << r.output;
     }
-    EXPECT_TRUE(listing(scratch_).empty()) << "nothing recorded";
+    EXPECT_TRUE(Listing(scratch_).empty()) << "nothing recorded";
 }
 
 TEST_F(PlayerUnattended, AClipThatCannotBeWrittenFailsTheRunAndKeepsTheEarlierFile) {
@@ -168,15 +156,15 @@ TEST_F(PlayerUnattended, AClipThatCannotBeWrittenFailsTheRunAndKeepsTheEarlierFi
         const std::unique_ptr<SmallDisk> disk = SmallDisk::Mount(scratch_ / "disk", 512 * 1024, &why);
         if (!disk) GTEST_SKIP() << why;
         const fs::path clip = disk->Path() / "clip.avi";
-        { std::ofstream(clip, std::ios::binary) << earlier_clip(); }
+        { std::ofstream(clip, std::ios::binary) << test_support::EarlierFileBytes(); }
         if (read_only && !disk->MakeReadOnly()) GTEST_SKIP() << "the tmpfs cannot be made read-only";
         // Raw frames of 307 200 bytes: the second one no longer fits.
         const run_result r = play("--record " + quoted(clip) + " --frames 12 --step 0.1 --size 320x240 --encoder rawvideo");
         EXPECT_EQ(r.exit_code, 1) << r.output;
         EXPECT_TRUE(mentions(r.output, read_only ? "Read-only file system" : "No space left on device")) << r.output;
         EXPECT_TRUE(mentions(r.output, "tavo: " + clip.string() + " was not written")) << r.output;
-        EXPECT_EQ(FileBytes(clip), earlier_clip());
-        EXPECT_EQ(listing(disk->Path()), std::set<std::string>{"clip.avi"}) << "no temporary file left";
+        EXPECT_EQ(FileBytes(clip), test_support::EarlierFileBytes());
+        EXPECT_EQ(Listing(disk->Path()), std::set<std::string>{"clip.avi"}) << "no temporary file left";
     }
 }
 

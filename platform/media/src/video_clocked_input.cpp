@@ -175,20 +175,20 @@ bool ClockedVideoInput::Play(std::string& error) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 break;
             case VideoDecoder::Step::End:
-                if (thisPass == 0) {
-                    error = "it holds no picture that decodes";
-                    return false;
-                }
-                if (firstPass && thisPass == 1) {
-                    // A picture file: its one picture for every time.
-                    {
-                        const std::lock_guard lock(mutex_);
-                        ahead_.clear();
-                        ahead_[0] = pixels;
-                        state_ = State::Still;
+                switch (EndOfPass(firstPass, thisPass, error)) {
+                    case PassEnd::NoPicture: return false;
+                    case PassEnd::Still: {
+                        // Its one picture for every time.
+                        {
+                            const std::lock_guard lock(mutex_);
+                            ahead_.clear();
+                            ahead_[0] = pixels;
+                            state_ = State::Still;
+                        }
+                        changed_.notify_all();
+                        return true;
                     }
-                    changed_.notify_all();
-                    return true;
+                    case PassEnd::Again: break;
                 }
                 if (!decoder_->Rewind(error)) return false;
                 firstPass = false;

@@ -13,6 +13,19 @@
 
 namespace media {
 
+// What the end of a file means after the pictures of one pass over it: a file without a
+// picture that decodes has failed, a picture file (one picture in the first pass, or a
+// movie of one frame) stays on as it is, and a movie starts again. `error` says why for
+// NoPicture.
+enum class PassEnd { NoPicture, Still, Again };
+inline PassEnd EndOfPass(bool firstPass, std::uint64_t picturesThisPass, std::string& error) {
+    if (picturesThisPass == 0) {
+        error = "it holds no picture that decodes";
+        return PassEnd::NoPicture;
+    }
+    return firstPass && picturesThisPass == 1 ? PassEnd::Still : PassEnd::Again;
+}
+
 class VideoDecoder {
 public:
     enum class Source { Camera, File };

@@ -137,14 +137,10 @@ bool LiveVideoInput::PlaySource(std::string& error) {
                 if (!SleepUntil(Clock::now() + RetryDelay)) return true;
                 break;
             case VideoDecoder::Step::End:
-                if (picturesThisPass == 0) {
-                    error = "it holds no picture that decodes";
-                    return false;
-                }
-                // A picture file (or a movie of one frame) stays on screen as it is.
-                if (firstPass && picturesThisPass == 1) {
-                    WaitForStop();
-                    return true;
+                switch (EndOfPass(firstPass, static_cast<std::uint64_t>(picturesThisPass), error)) {
+                    case PassEnd::NoPicture: return false;
+                    case PassEnd::Still: WaitForStop(); return true;
+                    case PassEnd::Again: break;
                 }
                 if (!decoder_->Rewind(error)) return false;
                 firstPass = false;

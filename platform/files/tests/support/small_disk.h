@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -73,6 +74,21 @@ inline std::string FileBytes(const std::filesystem::path& file) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+// Bytes no movie or picture writer would write: what an earlier file of a name holds, to
+// show that a failed write leaves it byte for byte.
+inline std::string EarlierFileBytes() {
+    std::string bytes(40000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 % 247);
+    return bytes;
+}
+
+// The names in a directory, to show that nothing (a temporary file) was left beside a file.
+inline std::set<std::string> Listing(const std::filesystem::path& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) names.insert(entry.path().filename().string());
+    return names;
 }
 
 }  // namespace test_support
