@@ -181,7 +181,7 @@ object_spectrum::HRESULT object_spectrum::render(gfx::Device* d, gfx::BaseTextur
         d->SetTextureStageState(0, gfx::TSS_ALPHAOP, gfx::TOP_SELECTARG2);
         d->SetTextureStageState(0, gfx::TSS_ALPHAARG1, gfx::TA_TEXTURE);
         d->SetTextureStageState(0, gfx::TSS_ALPHAARG2, gfx::TA_DIFFUSE);
-        order_indices(!_blend);
+        order_indices(nearest_first && !_blend);
         d->DrawIndexedPrimitive(gfx::PT_TRIANGLELIST, 0, 0, spectrum::vertex_count, 0, spectrum::triangle_count);
     }
     dxscene::render(d, texture);
@@ -190,12 +190,12 @@ object_spectrum::HRESULT object_spectrum::render(gfx::Device* d, gfx::BaseTextur
     return hr;
 }
 
-object_spectrum::HRESULT object_spectrum::order_indices(bool nearest_first) {
+object_spectrum::HRESULT object_spectrum::order_indices(bool nearest) {
     // A buffer that cannot be locked keeps the order it has, which draws the same picture.
     void* bytes = nullptr;
     if (const HRESULT hr = indices->Lock(0, 0, &bytes, gfx::LOCK_DISCARD); gfx::Failed(hr)) return hr;
     auto* out = static_cast<std::uint16_t*>(bytes);
-    if (nearest_first)
+    if (nearest)
         spectrum::write_indices_nearest_first(out, eye.x, eye.z);
     else
         spectrum::write_indices(out);

@@ -38,6 +38,9 @@ public:
     float time = 0;                               // host time at the last restore
     gfx::Vec3 eye{0.0f, 0.0f, 0.0f};              // the camera at the last restore
     float step = 0;                               // host step at the last block update
+    // Opaque blocks drawn nearest the camera first, so the depth test spares the renderer
+    // shading what they hide; off, in the cells' order: the same picture for more work.
+    bool nearest_first = true;
 
     // How fast red, green and blue drift: shared by every spectrum, 256 each at load.
     static int color_steps[3];
@@ -48,7 +51,7 @@ private:
     // Refills the index buffer: opaque blocks nearest the camera first, so the renderer's
     // depth test spares it shading what they hide; blended ones in the cells' order, on
     // which the blend depends.
-    HRESULT order_indices(bool nearest_first);
+    HRESULT order_indices(bool nearest);
     // The camera circling the disc at `time`.
     HRESULT set_camera(gfx::Device* d);
     // Moves every block on by the host's step.
