@@ -3,20 +3,15 @@
 // layer 0 lowest, covers what lies under it with a small clear lens, as if every layer had
 // been blended over the picture in turn.
 //
-// An offset-map texel holds, for the drop whose 2 x 2 block covers it: X and Y (red,
-// green), the position of the texel relative to the drop, in 64ths of a texel and offset so
-// that a cleared texel decodes to nothing; the drop's angle (blue, 256ths of a turn); its
-// size (alpha).
-//
 // The software renderer runs every instruction for every pixel of a block of pixels,
 // whatever the branches say; only a loop ends early, once no pixel of the block wants
 // another round. So each layer is first only decoded, to find whether its drop's picture
 // reaches the fragment, and the lens is worked out in a loop over the layers that do: a
 // block where no two drops overlap takes one round instead of four.
 
-uniform sampler2D ColorMap;
-uniform sampler2D NrmsMap;
-uniform sampler2D WetAreas;
+#include "plink_lit_surface.glsl"
+#include "plink_drop_texels.glsl"
+
 uniform sampler2D OffsetMap0;
 uniform sampler2D OffsetMap1;
 uniform sampler2D OffsetMap2;
@@ -24,67 +19,6 @@ uniform sampler2D OffsetMap3;
 uniform sampler2D DropNrms;
 uniform float MagCoeff;
 uniform float ViewCoeff;
-// The way a drop runs for each value of its angle byte, (cos, sin) of pi - angle x 2 pi / 256.
-uniform vec2 Heading[256];
-
-// The pictures have one level, and their minifying and magnifying filters are the same:
-// a fixed level of detail samples them as the implicit one would, without derivatives
-// (which a pixel's neighbours, busy with drops of other layers, could not give).
-vec4 Sample(sampler2D map, vec2 at) { return textureLod(map, at, 0.0); }
-
-// The surface, lit and wet, as the surface program draws it (see there).
-float WetnessAt(vec2 uv) {
-    vec2 offset = vec2(0.5) / vec2(textureSize(WetAreas, 0));
-    return 0.5 * (Sample(WetAreas, uv + offset).r + Sample(WetAreas, uv - offset).r);
-}
-
-vec3 Surface() {
-    vec3 n = normalize(Sample(NrmsMap, gfx_TexCoord[1].xy).xyz * 2.0 - 1.0);
-    vec3 l = normalize(gfx_TexCoord[4].xyz);
-    vec3 halfway = normalize(gfx_TexCoord[5].yzw);
-    float wet = clamp(WetnessAt(gfx_TexCoord[0].xy), 0.0, 1.0);
-    vec3 base = Sample(ColorMap, gfx_TexCoord[1].xy).rgb;
-    float diffuse = max(dot(n, l), 0.0);
-    vec3 colour = base * (0.3 + 0.7 * diffuse) * (1.0 - 0.3 * wet);
-    float facing = min(dot(n, halfway), 1.0);
-    float shininess = mix(60.0, 500.0, wet);
-    float gloss = mix(0.04, 0.6, wet);
-    colour += vec3(gloss * exp2(1.4427 * shininess * (facing - 1.0)) + 0.1 * wet * exp2(11.5 * (facing - 1.0)));
-    return clamp(colour, 0.0, 1.0);  // as a pass of its own writes it
-}
-
-// How a drop's picture is laid on the surface, in picture units per unit of its size:
-// across its way, ahead of its centre and behind it. A running drop keeps a round head and
-// draws out a tail, the more the larger it is (small drops are held round by their surface
-// tension), and never reaches further than half a texel from its centre, all the room that
-// its 2 x 2 block is sure to have around it.
-vec3 DropDensity(float size) {
-    return vec3(1.0 + 0.4 * size, 1.0 + 0.2 * size, max(1.0 - 0.3 * size, size));
-}
-
-// The drop of texel `t` as seen from the fragment, `delta` from its centre (in offset-map
-// texels): its size, its frame (side and forward directions), how densely its picture is
-// laid there (across, along) and the lookup into its picture, whose first row is the head.
-struct DropView {
-    float size;
-    vec2 side, forward, density, lookup;
-};
-
-DropView ViewOf(ivec4 t, vec2 delta) {
-    DropView v;
-    v.size = max(float(t.a) / 255.0, 0.05);
-    v.forward = Heading[t.b];  // direction of motion
-    v.side = vec2(-v.forward.y, v.forward.x);
-    float ahead = dot(delta, v.forward);
-    vec3 d = DropDensity(v.size);
-    v.density = vec2(d.x, mix(d.y, d.z, clamp(0.25 - 1.25 * ahead / v.size, 0.0, 1.0)));
-    v.lookup = vec2(0.5) + vec2(dot(delta, v.side), -ahead) * v.density / v.size;
-    return v;
-}
-
-// The texel of one layer's map under the fragment, as bytes. The maps are 8, 16 or 32
-// texels wide, powers of two, so `&` wraps a cell onto the map.
-ivec4 TexelAt(sampler2D map, ivec2 cell) { return ivec4(texelFetch(map, cell & (textureSize(map, 0) - 1), 0) * 255.0 + 0.5); }
 
 // A drop's lens over the fragment, `delta` from its centre: its colour and its cover (0
 // where its picture is clear).
@@ -146,17 +80,16 @@ void main() {
     DropView views[4];
     for (int i = 0; i < 4; ++i) {
         ivec4 t = texels[i];
-        deltas[i] = mod(fract(blocks) * 128.0 + vec2(t.rg), 256.0) / 64.0 - 1.5;
+        deltas[i] = DeltaFromDrop(t, blocks);
         views[i] = ViewOf(t, deltas[i]);
         vec2 lookup = views[i].lookup;
-        bool decodes = ((t.r + 64 * (cell.x & 1)) & 255) != 0 && ((t.g + 64 * (cell.y & 1)) & 255) != 0;
-        if (decodes && all(greaterThanEqual(lookup, vec2(0.0))) && all(lessThanEqual(lookup, vec2(1.0))))
+        if (DecodesToDrop(t, cell) && InsidePicture(lookup))
             reaching |= 1 << i;
     }
 
     // The layers from the lowest up, each over what is below it. (A choice among the four
     // costs less here than an array indexed per pixel.)
-    vec3 colour = Surface();
+    vec3 colour = clamp(LitSurface(), 0.0, 1.0);  // as a pass of its own writes it
     while (reaching != 0) {
         int i = findLSB(reaching);
         reaching &= reaching - 1;

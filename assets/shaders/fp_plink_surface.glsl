@@ -1,37 +1,7 @@
-// plink surface program: the relief-mapped surface, lit by a lamp at the eye, with a key
-// light above left of it that its glaze mirrors. Where the wet-areas image says the surface
-// is wet it is darker and glossier.
-
-uniform sampler2D ColorMap;
-uniform sampler2D NrmsMap;
-uniform sampler2D WetAreas;
-
-// The wet-areas image, smoothed: the mean of two bilinear taps half a texel to either side
-// along a diagonal. Its texels are drop footprints, on or off, and on a large window a
-// single bilinear tap shows their stair steps; the pair spreads every step over three
-// texels across and down, which rounds them off at any size, for one tap more.
-float WetnessAt(vec2 uv) {
-    vec2 offset = vec2(0.5) / vec2(textureSize(WetAreas, 0));
-    return 0.5 * (texture(WetAreas, uv + offset).r + texture(WetAreas, uv - offset).r);
-}
+// plink surface program: the surface alone, lit and wet (see plink_lit_surface.glsl); the
+// layers' drops are drawn over it a pass at a time.
+#include "plink_lit_surface.glsl"
 
 void main() {
-    vec3 n = normalize(texture(NrmsMap, gfx_TexCoord[1].xy).xyz * 2.0 - 1.0);
-    vec3 l = normalize(gfx_TexCoord[4].xyz);
-    vec3 halfway = normalize(gfx_TexCoord[5].yzw);
-    float wet = clamp(WetnessAt(gfx_TexCoord[0].xy), 0.0, 1.0);
-
-    // Soaked, the surface is darker: light is caught in the water film and the pores.
-    vec3 base = texture(ColorMap, gfx_TexCoord[1].xy).rgb;
-    float diffuse = max(dot(n, l), 0.0);
-    vec3 colour = base * (0.3 + 0.7 * diffuse) * (1.0 - 0.3 * wet);
-
-    // And glossier: the water film mirrors the key light sharper and brighter than the dry
-    // glaze does, and spreads a faint sheen around that highlight. Near the top of a lobe,
-    // where it shows, pow(c, s) is close to exp(s (c - 1)), which costs less.
-    float facing = min(dot(n, halfway), 1.0);
-    float shininess = mix(60.0, 500.0, wet);
-    float gloss = mix(0.04, 0.6, wet);
-    colour += vec3(gloss * exp2(1.4427 * shininess * (facing - 1.0)) + 0.1 * wet * exp2(11.5 * (facing - 1.0)));
-    gfx_FragColor = vec4(colour, 1.0);
+    gfx_FragColor = vec4(LitSurface(), 1.0);
 }

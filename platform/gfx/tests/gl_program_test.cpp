@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -178,6 +179,39 @@ TEST_F(GlProgramTest, MissingFileAndBrokenSourceAreReported) {
     // A file that brings its own #version line still compiles.
     const std::string versioned = WriteFile("versioned.glsl", "#version 450 core\nvoid main() { gfx_FragColor = vec4(1.0); }\n");
     EXPECT_EQ(device->CreateProgramFromFile(versioned.c_str(), ProgramKind::Fragment, &program), S_OK);
+}
+
+// A program sharing a function through `#include`: it draws with the included function
+// and its parameter, and an error in the included file is reported on that file's line.
+TEST_F(GlProgramTest, IncludedFilesCompileAndTheirErrorsNameTheirOwnLines) {
+    const std::string shade = WriteFile("shade.glsl", "// Shared.\nuniform vec4 Tint;\nvec4 Shade() { return Tint; }\n");
+    const std::string shadeName = std::filesystem::path(shade).filename().string();
+    Ref<Program> vp = Load("place.glsl", PlaceVertexProgram, ProgramKind::Vertex);
+    const std::string including = "#include \"" + shadeName + "\"\nvoid main() {\n    gfx_FragColor = Shade();\n}\n";
+    Ref<Program> fp = Load("including.glsl", including.c_str(), ProgramKind::Fragment);
+    ASSERT_TRUE(vp && fp);
+    const ProgramParam tint = fp->GetParameter("Tint");
+    ASSERT_TRUE(tint.Valid());
+    ASSERT_EQ(device->SetProgramMatrix(vp->GetParameter("Transform"), MatrixIdentity()), S_OK);
+    ASSERT_EQ(device->SetProgramFloat4(tint, 0.0f, 0.5f, 1.0f, 1.0f), S_OK);
+    ASSERT_EQ(device->BindProgram(vp), S_OK);
+    ASSERT_EQ(device->BindProgram(fp), S_OK);
+    device->Clear(CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    DrawClipQuad();
+    EXPECT_EQ(ReadTarget().At(32, 32) & 0xFFFFFF, 0x0080FFu);
+
+    // Line 3 of the included file lacks its semicolon; the including file's error after it
+    // (line 3, an undeclared name) keeps its own line too.
+    const std::string broken = WriteFile("broken_shade.glsl", "uniform vec4 Tint;\nvec4 Shade() {\n    return Tint\n}\n");
+    const std::string brokenName = std::filesystem::path(broken).filename().string();
+    const std::string main = WriteFile("broken_main.glsl", "#include \"" + brokenName + "\"\nvoid main() {\n    gfx_FragColor = Missing;\n}\n");
+    Ref<Program> program;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(device->CreateProgramFromFile(main.c_str(), ProgramKind::Fragment, &program), E_FAIL);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(program);
+    EXPECT_NE(log.find(broken + ":4("), std::string::npos) << "the parser stops at the brace on line 4:\n" << log;
+    EXPECT_EQ(log.find("1:4("), std::string::npos) << "no bare source numbers are left:\n" << log;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "files/read_file.h"
 #include "gfx/program_error.h"
+#include "gfx/program_includes.h"
 #include "gfx/state_defaults.h"
 #include "shader_interface.h"
 
@@ -99,7 +100,12 @@ HRESULT LoadProgram(std::shared_ptr<Context> context, const char* path, const ch
     }
     std::ostringstream read;
     read << in.rdbuf();
-    const std::string text = read.str();
+    const detail::ExpandedProgram expanded = detail::ExpandIncludes(read.str(), path, kMaxProgramFileBytes);
+    if (!expanded.ok()) {
+        detail::ReportProgramError(expanded.error);
+        return E_FAIL;
+    }
+    const std::string& text = expanded.text;
     const std::string main = entry ? entry : "main";
     const char* stage = kind == ProgramKind::Vertex ? "vertex" : "fragment";
     if (!DefinesFunction(text, main)) {
@@ -118,7 +124,8 @@ HRESULT LoadProgram(std::shared_ptr<Context> context, const char* path, const ch
     std::string log;
     p->program = CompileSeparable(kind, WrapUserProgram(kind, text, main, p->inputs), &log);
     if (!p->program) {
-        detail::ReportProgramError(std::string(path) + ": " + stage + " program does not compile:\n" + log);
+        detail::ReportProgramError(std::string(path) + ": " + stage + " program does not compile:\n" +
+                                   detail::NameSources(log, expanded.files));
         return E_FAIL;
     }
     if (HRESULT hr = CollectParameters(*p, path); Failed(hr)) return hr;

@@ -9,6 +9,7 @@
 
 #include "files/read_file.h"
 #include "gfx/program_error.h"
+#include "gfx/program_includes.h"
 #include "gfx/state_defaults.h"
 #include "memory_resources.h"
 
@@ -174,7 +175,12 @@ HRESULT MemoryDevice::DoCreateProgramFromFile(const char* path, const char* entr
                                    (file.ok() ? "" : ": " + file.why));
         return E_FAIL;
     }
-    const std::string& source = file.bytes;
+    const detail::ExpandedProgram expanded = detail::ExpandIncludes(file.bytes, path, kMaxProgramFileBytes);
+    if (!expanded.ok()) {
+        detail::ReportProgramError(expanded.error);
+        return E_FAIL;
+    }
+    const std::string& source = expanded.text;
     if (entry && !memory::DefinesFunction(source, entry)) {
         detail::ReportProgramError(std::string(path) + ": no function \"" + entry + "\" for the program");
         return E_FAIL;
