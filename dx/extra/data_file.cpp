@@ -2,12 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <map>
 #include <mutex>
 
 #include "host/dxscene.h"
 #include "host/loc.h"
+#include "logging/log.h"
 
 namespace effect_files {
 
@@ -34,7 +34,7 @@ bool still_there(const std::string& file) {
 gfx::HRESULT search(const char* who, const char* host_path, std::string* file, bool* where_mapped) {
     const std::string mapped = dxscene::loc(host_path);
     if (mapped.empty()) {
-        std::fprintf(stderr, "tavo: %s: the path %s is refused\n", who, host_path);
+        logging::Warning(who, std::string("the path ") + host_path + " is refused");
         return gfx::E_INVALIDARG;
     }
     std::string why;
@@ -42,9 +42,9 @@ gfx::HRESULT search(const char* who, const char* host_path, std::string* file, b
     if (gfx::Failed(hr)) {
         const std::string shown = mapped == host_path ? std::string(host_path) : std::string(host_path) + " (" + mapped + ")";
         if (why.empty())
-            std::fprintf(stderr, "tavo: %s: cannot find %s\n", who, shown.c_str());
+            logging::Warning(who, "cannot find " + shown);
         else
-            std::fprintf(stderr, "tavo: %s: cannot read %s: %s\n", who, shown.c_str(), why.c_str());
+            logging::Warning(who, "cannot read " + shown + ": " + why);
         return hr;
     }
     *where_mapped = *file == mapped;

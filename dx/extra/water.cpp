@@ -7,6 +7,7 @@
 #include "host/loc.h"
 #include "host/texture_loader.h"
 #include "water_technique.h"
+#include "logging/log.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr float status_x = 2.0f, status_y = 40.0f;
 constexpr int status_points = 9;
 
 gfx::HRESULT say(gfx::HRESULT hr, const std::string& what) {
-    std::fprintf(stderr, "water: %s\n", what.c_str());
+    logging::Warning("water", what);
     return hr;
 }
 

@@ -1,6 +1,5 @@
 #include "lectures/option_lecture.h"
 
-#include <cstdio>
 #include <initializer_list>
 
 #include "blocks/text_logo.h"
@@ -17,6 +16,7 @@
 #include "stories/input_echo.h"
 #include "stories/story_parts.h"
 #include "water.h"
+#include "logging/log.h"
 
 using tavo_menu::bulb_slots;
 using tavo_menu::moved;
@@ -110,8 +110,9 @@ void option_lecture::set_options(const char* options) {
 
     words_ = tavo_menu::find_option_words(opt("lecture"));
     if (!words_) {
-        std::fprintf(stderr, "tavo-menu: no lecture is called \"%s\" (options \"%s\"); showing \"%s\"\n",
-                     opt("lecture") ? opt("lecture") : "", options ? options : "", tavo_menu::default_option_lecture);
+        logging::Warning("lecture", logging::Format("no lecture is called \"%s\" (options \"%s\"); showing \"%s\"",
+                                                    opt("lecture") ? opt("lecture") : "", options ? options : "",
+                                                    tavo_menu::default_option_lecture));
         opt("lecture", tavo_menu::default_option_lecture);
         words_ = tavo_menu::find_option_words(tavo_menu::default_option_lecture);
     }
@@ -150,9 +151,8 @@ void option_lecture::take_text_scene() {
     _text = _scenes[text_slot];
     debug("text = %p", static_cast<void*>(_text));
     if (!_text)
-        std::fprintf(stderr,
-                     "tavo-menu: no text scene is registered as \"%s\"; the \"%s\" lecture runs without its pages\n",
-                     opt("text"), opt("lecture"));
+        logging::Warning("lecture", logging::Format("no text scene is registered as \"%s\"; the \"%s\" lecture runs without its pages",
+                                                    opt("text"), opt("lecture")));
 }
 
 // --- hooks ----------------------------------------------------------------------------------

@@ -1,9 +1,10 @@
 #include "texture_log.h"
 
-#include <iostream>
+#include <string>
 
 #include "texture/c_exception.h"
 #include "texture/error_log.h"
+#include "logging/log.h"
 
 namespace {
 
@@ -19,12 +20,15 @@ QuietErrorLog::~QuietErrorLog() { g_errorLogOn = wasOn_; }
 
 bool ErrorLogOn() { return g_errorLogOn; }
 
-void LogProgress(std::string_view text) { std::cerr << text << std::flush; }
+// The library's lines keep their own words ("Loading ...", "[WARNING] ", "[ERROR] ").
+void LogProgress(std::string_view text) { logging::Verbatim(logging::Level::info, logging::Stream::err, text); }
 
-void LogWarning(std::string_view message) { std::cerr << "[WARNING] " << message << '\n' << std::flush; }
+void LogWarning(std::string_view message) {
+    logging::Verbatim(logging::Level::warning, logging::Stream::err, "[WARNING] " + std::string(message) + "\n");
+}
 
 void ThrowLogged(std::string_view message) {
     const CException error(message);
-    if (g_errorLogOn) std::cerr << "[ERROR] " << error.Message() << '\n' << std::flush;
+    if (g_errorLogOn) logging::Verbatim(logging::Level::error, logging::Stream::err, std::string("[ERROR] ") + error.Message() + "\n");
     throw error;
 }

@@ -13,6 +13,7 @@
 #include "framework/grab.h"
 #include "framework/message_box.h"
 #include "offscreen_device_factory.h"
+#include "logging/log.h"
 
 namespace framework {
 
@@ -460,11 +461,10 @@ void Application::TakeScreenshot() {
     // Written, but a picture of nothing is worth a word: it is what a run that drew no
     // frame, or a scene that drew nothing over the clear, leaves.
     if (framesDrawn_ == 0)
-        std::fprintf(stderr, "%s: The screenshot %s is empty: no frame was drawn before it was taken.\n", m_strWindowTitle.c_str(),
-                     path.c_str());
+        logging::Warning("", "The screenshot " + path + " is empty: no frame was drawn before it was taken.");
     else if (const auto uniform = UniformColor(image))
-        std::fprintf(stderr, "%s: The screenshot %s is empty: every pixel is 0x%08X.\n", m_strWindowTitle.c_str(), path.c_str(),
-                     static_cast<unsigned>(*uniform));
+        logging::Warning("", logging::Format("The screenshot %s is empty: every pixel is 0x%08X.", path.c_str(),
+                                             static_cast<unsigned>(*uniform)));
 }
 
 }  // namespace framework

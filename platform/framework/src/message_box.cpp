@@ -1,9 +1,9 @@
 #include "framework/message_box.h"
+#include "logging/log.h"
 
 #include <SDL.h>
 
 #include <atomic>
-#include <cstdio>
 
 namespace framework {
 
@@ -15,12 +15,12 @@ void EnableMessageBoxes(bool enable) { g_enabled = enable; }
 bool MessageBoxesEnabled() { return g_enabled; }
 
 void MessageBox(const std::string& text, const std::string& title) {
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-    std::fflush(stderr);
+    // The box's own words on standard error, as they stand: a run without boxes still says them.
+    logging::Verbatim(logging::Level::error, logging::Stream::err, title + ": " + text + "\n");
     if (!g_enabled) return;
     // Without an owner window; SDL initialises what it needs for the box itself.
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) != 0)
-        std::fprintf(stderr, "(message box not shown: %s)\n", SDL_GetError());
+        logging::Warning("", std::string("the message box was not shown: ") + SDL_GetError());
 }
 
 }  // namespace framework

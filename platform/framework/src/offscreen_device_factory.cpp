@@ -2,10 +2,10 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <optional>
 
 #include "gfx/gl_device.h"
+#include "logging/log.h"
 
 namespace framework {
 
@@ -43,8 +43,7 @@ public:
             const OffscreenVideoChoice offscreen;
             if (auto device = gfx::GlDevice::CreateHidden(settings.width, settings.height, &why)) return device;
         }
-        std::fprintf(stderr, "%s: no off-screen OpenGL for the screenshot (%s); nothing will be drawn on it.\n", title_.c_str(),
-                     why.c_str());
+        logging::Warning("", "no off-screen OpenGL for the screenshot (" + why + "); nothing will be drawn on it.");
         return fallback_->Create(nullptr, settings, error);
     }
 

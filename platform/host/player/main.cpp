@@ -23,6 +23,7 @@
 #include "player_options.h"
 #include "plugin_loader.h"
 #include "scene_path.h"
+#include "logging/log.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     dxscene::height(static_cast<int>(options.height));
     // A run with a fixed step shows the pictures of its host time, the same every time.
     host::presenter::set_video({options.camera, options.video_file, options.run.fixedStep > 0});
-    host::presenter::set_debug(options.debug);
+    if (options.debug) logging::Show(logging::Level::debug);
     if (options.seeded) host::presenter::seed(options.seed);
 
     // The libraries outlive the window: the scenes they made are deleted with the window.
@@ -83,11 +84,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavo: %s\n", error.c_str());
         return 1;
     }
-    if (options.debug) {
-        for (const tavo::plugin_library& library : plugins.libraries())
-            std::fprintf(stderr, "tavo: debug: plug-in %s\n", library.path().c_str());
-        std::fprintf(stderr, "tavo: debug: data root %s\n", host::data_root().c_str());
-    }
+    for (const tavo::plugin_library& library : plugins.libraries()) logging::Debug("", "plug-in " + library.path());
+    logging::Debug("", "data root " + host::data_root());
     if (options.list_scenes) {
         // Marked, since scenes may print on standard output as the plug-ins make them.
         dvscene::for_each_declared([](const std::string& name, dxscene*) { std::printf("scene %s\n", name.c_str()); });

@@ -2,12 +2,12 @@
 
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
 #include "install_paths.h"
+#include "logging/log.h"
 
 namespace tavo {
 
@@ -65,8 +65,7 @@ bool plugin_set::load(const std::vector<plugin_request>& requests, bool defaults
             if (defaults) {
                 std::string dirs;
                 for (const std::string& dir : library_directories()) dirs += (dirs.empty() ? "" : ", ") + dir;
-                std::fprintf(stderr, "tavo: note: no %s plug-in beside the player (looked in %s); going on without it\n",
-                             request.library.c_str(), dirs.c_str());
+                logging::Info("", "no " + request.library + " plug-in beside the player (looked in " + dirs + "); going on without it");
                 continue;
             }
             *error = "no plug-in library \"" + request.library + "\" (looked for it as given and beside the player)";
@@ -95,7 +94,7 @@ bool plugin_set::load(const std::vector<plugin_request>& requests, bool defaults
         }
         using entry_function = int (*)();
         const auto call = reinterpret_cast<entry_function>(symbol);
-        if (call() == 0) std::fprintf(stderr, "tavo: note: %s in %s returned 0\n", entry.c_str(), path.c_str());
+        if (call() == 0) logging::Info("", entry + " in " + path + " returned 0");
     }
     return true;
 }

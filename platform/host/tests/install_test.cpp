@@ -156,8 +156,8 @@ TEST(Install, AMovedBuildTreeRunsItsOwnFiles) {
     const fs::path build = PLINK_BUILD_DIR;
     const fs::path tree = scratch.root / "tree";
     const auto moved = [&](const fs::path& built) { return tree / built.lexically_relative(build); };
-    for (const fs::path& built : {fs::path(TAVO_PLAYER), fs::path(TAVO_HOST_LIBRARY), fs::path(TAVO_TEXT_PLUGIN),
-                                 fs::path(TAVO_MENU_PLUGIN), fs::path(TAVO_SCRIPT_ENGINE)}) {
+    for (const fs::path& built : {fs::path(TAVO_PLAYER), fs::path(TAVO_HOST_LIBRARY), fs::path(PLINK_LOG_LIBRARY),
+                                 fs::path(TAVO_TEXT_PLUGIN), fs::path(TAVO_MENU_PLUGIN), fs::path(TAVO_SCRIPT_ENGINE)}) {
         fs::create_directories(moved(built).parent_path());
         fs::copy_file(built, moved(built));
     }

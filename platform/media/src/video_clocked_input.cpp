@@ -5,10 +5,10 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include "video_test_picture.h"
+#include "logging/log.h"
 
 namespace media {
 namespace {
@@ -112,8 +112,8 @@ bool ClockedVideoInput::At(double seconds, VideoFrame& frame) {
     // Still opening, or the picture is late: the last one stays.
     if (!saidLate_ && !stopping.stop_requested()) {
         saidLate_ = true;
-        std::fprintf(stderr, "media: %s gave no picture for %.3f s within %lld seconds; the last picture stays\n",
-                     description_.c_str(), seconds, static_cast<long long>(WaitLimit.count()));
+        logging::Warning("media", logging::Format("%s gave no picture for %.3f s within %lld seconds; the last picture stays",
+                                                  description_.c_str(), seconds, static_cast<long long>(WaitLimit.count())));
     }
     return false;
 }
@@ -145,7 +145,7 @@ void ClockedVideoInput::Run() {
         ahead_.clear();
     }
     changed_.notify_all();
-    std::fprintf(stderr, "media: %s stopped: %s; showing the test picture\n", failed.c_str(), error.c_str());
+    SayStopped(failed, error);
 }
 
 bool ClockedVideoInput::Play(std::string& error) {

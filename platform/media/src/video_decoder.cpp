@@ -1,4 +1,5 @@
 #include "video_decoder.h"
+#include "logging/log.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -234,6 +235,10 @@ bool VideoDecoder::Convert(const AVFrame& frame, std::vector<std::uint8_t>& bgr,
         return false;
     }
     return true;
+}
+
+void SayStopped(const std::string& failed, const std::string& error) {
+    logging::Warning("media", failed + " stopped: " + error + "; showing the test picture");
 }
 
 }  // namespace media

@@ -26,6 +26,10 @@ inline PassEnd EndOfPass(bool firstPass, std::uint64_t picturesThisPass, std::st
     return firstPass && picturesThisPass == 1 ? PassEnd::Still : PassEnd::Again;
 }
 
+// Says that the source described as `failed` stopped, and why: the test picture is shown
+// from then on.
+void SayStopped(const std::string& failed, const std::string& error);
+
 class VideoDecoder {
 public:
     enum class Source { Camera, File };

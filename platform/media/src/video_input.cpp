@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -11,6 +10,7 @@
 #include "video_clocked_input.h"
 #include "video_decoder.h"
 #include "video_live_input.h"
+#include "logging/log.h"
 
 namespace media {
 namespace {
@@ -23,11 +23,11 @@ constexpr int DefaultHeight = 240;
 // A camera that is not there is said once, with what is shown instead.
 void SayNoCamera(const std::string& camera, const std::string& file) {
     const std::string instead = file.empty() ? "the test picture" : "the video file " + file;
-    const std::string line = "media: no camera at " + camera + "; showing " + instead + " instead\n";
+    const std::string line = "no camera at " + camera + "; showing " + instead + " instead";
     static std::mutex lock;
     static std::set<std::string> said;
     const std::lock_guard hold(lock);
-    if (said.insert(line).second) std::fputs(line.c_str(), stderr);
+    if (said.insert(line).second) logging::Warning("media", line);
 }
 
 }  // namespace
@@ -36,8 +36,8 @@ std::unique_ptr<VideoInput> VideoInput::Open(const VideoInputOptions& options) {
     int width = options.width;
     int height = options.height;
     if (width < 1 || height < 1 || width > MaxSide || height > MaxSide) {
-        std::fprintf(stderr, "media: video pictures of %d x %d cannot be made; using %d x %d\n", width, height,
-                     DefaultWidth, DefaultHeight);
+        logging::Warning("media", logging::Format("video pictures of %d x %d cannot be made; using %d x %d", width,
+                                                  height, DefaultWidth, DefaultHeight));
         width = DefaultWidth;
         height = DefaultHeight;
     }
@@ -65,7 +65,7 @@ std::unique_ptr<VideoInput> VideoInput::Open(const VideoInputOptions& options) {
                 return decoder;
             }
             if (!token.stop_requested())
-                std::fprintf(stderr, "media: camera %s does not open: %s\n", options.camera.c_str(), error.c_str());
+                logging::Warning("media", "camera " + options.camera + " does not open: " + error);
         }
         if (!options.file.empty()) {
             auto decoder = VideoDecoder::Open(VideoDecoder::Source::File, options.file, width, height, token, error);
@@ -74,7 +74,7 @@ std::unique_ptr<VideoInput> VideoInput::Open(const VideoInputOptions& options) {
                 return decoder;
             }
             if (!token.stop_requested())
-                std::fprintf(stderr, "media: video file %s does not open: %s\n", options.file.c_str(), error.c_str());
+                logging::Warning("media", "video file " + options.file + " does not open: " + error);
         }
         return std::unique_ptr<VideoDecoder>();
     };

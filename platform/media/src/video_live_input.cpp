@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <utility>
 
 #include "video_test_picture.h"
+#include "logging/log.h"
 
 namespace media {
 namespace {
@@ -86,7 +86,7 @@ void LiveVideoInput::Run() {
             const std::lock_guard lock(descriptionMutex_);
             failed = std::exchange(description_, "test picture");
         }
-        std::fprintf(stderr, "media: %s stopped: %s; showing the test picture\n", failed.c_str(), error.c_str());
+        SayStopped(failed, error);
     }
     ShowTestPicture();
 }

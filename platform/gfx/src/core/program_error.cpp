@@ -1,6 +1,6 @@
 #include "gfx/program_error.h"
+#include "logging/log.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace gfx {
@@ -16,7 +16,7 @@ namespace detail {
 void ClearProgramError() { lastProgramError.clear(); }
 
 void ReportProgramError(std::string message) {
-    std::fprintf(stderr, "gfx: %s\n", message.c_str());
+    logging::Error("gfx", message);
     lastProgramError = std::move(message);
 }
 

@@ -1,9 +1,9 @@
 #include "fixed_function_shaders.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "shader_interface.h"
+#include "logging/log.h"
 
 namespace gfx::gl {
 
@@ -251,7 +251,8 @@ GLuint FixedFunctionCache::Compile(bool vertex, const std::string& source) {
     if (found != programs_.end()) return found->second.Get();
     std::string log;
     ProgramObject program = CompileSeparable(vertex ? ProgramKind::Vertex : ProgramKind::Fragment, source, &log);
-    if (!program) std::fprintf(stderr, "gfx: generated %s program does not compile:\n%s\n%s\n", vertex ? "vertex" : "fragment", log.c_str(), source.c_str());
+    if (!program)
+        logging::Error("gfx", std::string("generated ") + (vertex ? "vertex" : "fragment") + " program does not compile:\n" + log + "\n" + source);
     const GLuint id = program.Get();
     programs_.emplace(source, std::move(program));  // a failure is remembered too: it fails the same way every time
     return id;

@@ -1,4 +1,5 @@
 #include "gl_object.h"
+#include "logging/log.h"
 
 #include <SDL.h>
 
@@ -91,7 +92,11 @@ bool DebugRequested() {
 
 void GLAPIENTRY PrintDebugMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message, const void*) {
     if (severity == GL_DEBUG_SEVERITY_NOTIFICATION) return;
-    std::fprintf(stderr, "gfx: GL %s: %s\n", type == GL_DEBUG_TYPE_ERROR ? "error" : "message", message);
+    // Asked for with GFX_GL_DEBUG: the driver's errors are errors, its remarks notes.
+    if (type == GL_DEBUG_TYPE_ERROR)
+        logging::Error("gfx", std::string("GL error: ") + message);
+    else
+        logging::Info("gfx", std::string("GL message: ") + message);
 }
 
 }  // namespace

@@ -59,8 +59,6 @@ public:
     static void seed(unsigned value);
     // Where the live video comes from; takes effect when it is first needed.
     static void set_video(const video_settings& settings);
-    // Diagnostics of scenes (dxscene::debug) on standard error.
-    static void set_debug(bool on);
 
     // One frame: error boxes other threads asked for, clear, begin, the main scene's
     // background (while _backdrop is set), the shown scene with the texture it was fed

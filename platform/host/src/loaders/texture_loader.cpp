@@ -11,6 +11,7 @@
 #include "host/loc.h"
 #include "picture_file.h"
 #include "texture_cache.h"
+#include "logging/log.h"
 
 namespace host {
 
@@ -64,22 +65,22 @@ gfx::HRESULT cached_texture(gfx::Device* device, const std::string& file, gfx::R
 
 gfx::HRESULT load_texture(gfx::Device* device, const char* host_path, gfx::Ref<gfx::Texture>* out) {
     if (!device || !host_path || !out) {
-        std::fprintf(stderr, "tavo: load_texture: %s is null\n", !device ? "the device" : !host_path ? "the path" : "the output");
+        logging::Error("load_texture", std::string(!device ? "the device" : !host_path ? "the path" : "the output") + " is null");
         return gfx::ERR_INVALIDCALL;
     }
     out->Reset();
     const auto file = map_path(host_path);
     if (!file) {
-        std::fprintf(stderr, "tavo: load_texture: the path %s is refused (it leaves the data root)\n", host_path);
+        logging::Warning("load_texture", std::string("the path ") + host_path + " is refused (it leaves the data root)");
         return gfx::E_INVALIDARG;
     }
     std::string why;
     const gfx::HRESULT hr = detail::cached_texture(device, *file, out, &why);
     if (gfx::Failed(hr)) {
         if (*file == host_path)
-            std::fprintf(stderr, "tavo: load_texture: %s: %s\n", host_path, why.c_str());
+            logging::Warning("load_texture", std::string(host_path) + ": " + why);
         else
-            std::fprintf(stderr, "tavo: load_texture: %s (%s): %s\n", host_path, file->c_str(), why.c_str());
+            logging::Warning("load_texture", std::string(host_path) + " (" + *file + "): " + why);
     }
     return hr;
 }

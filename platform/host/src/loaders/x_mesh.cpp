@@ -9,6 +9,7 @@
 
 #include "files/read_file.h"
 #include "x_file_lists.h"
+#include "logging/log.h"
 
 namespace host {
 
@@ -23,7 +24,7 @@ gfx::Vector3 vector3(const gfx::Vec3& v) { return {v.x, v.y, v.z}; }
 
 gfx::HRESULT fail(const char* file, const std::string& why, gfx::HRESULT hr, mesh_data* out) {
     out->clear();
-    std::fprintf(stderr, "tavo: load_x_mesh: %s: %s\n", file, why.c_str());
+    logging::Warning("load_x_mesh", std::string(file) + ": " + why);
     return hr;
 }
 
@@ -81,7 +82,7 @@ void append(const x_mesh_lists& lists, std::uint32_t first_attribute, mesh_data*
 
 gfx::HRESULT load_x_mesh(const char* file_path, mesh_data* out) {
     if (!file_path || !out) {
-        std::fprintf(stderr, "tavo: load_x_mesh: %s is null\n", !file_path ? "the file name" : "the output");
+        logging::Error("load_x_mesh", std::string(!file_path ? "the file name" : "the output") + " is null");
         return gfx::ERR_INVALIDCALL;
     }
     out->clear();

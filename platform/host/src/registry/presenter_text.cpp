@@ -1,13 +1,13 @@
 #include "host/presenter_text.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 
 #include "files/read_file.h"
 #include "host/loc.h"
+#include "logging/log.h"
 
 namespace host {
 namespace {
@@ -159,18 +159,16 @@ const presenter_text& presenter_text_of(std::string_view name) {
     const files::read_result file = files::read_data_file(path, presenter_text_max_bytes, "text file");
     const std::string quoted = "\"" + files::escaped(path, 4096) + "\"";
     if (file.missing) {
-        std::fprintf(stderr, "tavo: note: no presenter text %s; \"%s\" shows its built-in text\n", quoted.c_str(),
-                     std::string(name).c_str());
+        logging::Info("", "no presenter text " + quoted + "; \"" + std::string(name) + "\" shows its built-in text");
     } else if (!file.ok()) {
-        std::fprintf(stderr, "tavo: presenter text %s: %s; \"%s\" shows its built-in text\n", quoted.c_str(), file.why.c_str(),
-                     std::string(name).c_str());
+        logging::Warning("", "presenter text " + quoted + ": " + file.why + "; \"" + std::string(name) + "\" shows its built-in text");
     } else {
         presenter_text::fault fault;
         *text = presenter_text::parse(file.bytes, &fault);
         if (!fault.why.empty()) {
             const std::string where = fault.line > 0 ? " line " + std::to_string(fault.line) : "";
-            std::fprintf(stderr, "tavo: presenter text %s%s: %s; \"%s\" shows its built-in text\n", quoted.c_str(), where.c_str(),
-                         fault.why.c_str(), std::string(name).c_str());
+            logging::Warning("", "presenter text " + quoted + where + ": " + fault.why + "; \"" + std::string(name) +
+                                     "\" shows its built-in text");
         }
     }
     return *read.emplace(path, std::move(text)).first->second;

@@ -1,13 +1,13 @@
 // Option services of the scene node: scenes kept by name, option texts handed down the
 // tree, and the host's paths.
 #include <array>
-#include <cstdio>
 #include <set>
 #include <string>
 
 #include "host/dxscene.h"
 #include "host/loc.h"
 #include "runtime.h"
+#include "logging/log.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ const char* dxscene::loc(const char* path) {
     if (const auto mapped = host::map_path(path))
         slot = *mapped;
     else
-        std::fprintf(stderr, "tavo: refused the path \"%s\": it leads out of the data root\n", path);
+        logging::Warning("data root", logging::Format("refused the path \"%s\": it leads out of the data root", path));
     return slot.c_str();
 }
 

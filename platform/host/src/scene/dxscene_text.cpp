@@ -7,6 +7,7 @@
 #include "font_cache.h"
 #include "host/dxscene.h"
 #include "runtime.h"
+#include "logging/log.h"
 
 gfx::DWORD dxscene::argb(int a, int r, int g, int b) {
     const auto byte = [](int v) { return static_cast<gfx::DWORD>(std::clamp(v, 0, 255)); };
@@ -63,11 +64,9 @@ const char* dxscene::fm(const char* format, ...) {
 }
 
 void dxscene::debug(const char* format, ...) {
-    if (!host::detail::rt().debug || !format) return;
-    std::fputs("tavo: debug: ", stderr);
+    if (!logging::Shows(logging::Level::debug) || !format) return;
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    logging::Debug("", logging::FormatList(format, args));
     va_end(args);
-    std::fputc('\n', stderr);
 }

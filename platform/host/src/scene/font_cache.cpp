@@ -1,6 +1,6 @@
 #include "font_cache.h"
+#include "logging/log.h"
 
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,7 +36,7 @@ framework::Font* font_for(gfx::Device* device, const char* face, int points) {
     if (!font) {
         font = std::make_unique<framework::Font>(name, static_cast<gfx::UINT>(points));
         if (gfx::Failed(font->InitDeviceObjects(device)) || gfx::Failed(font->RestoreDeviceObjects()))
-            std::fprintf(stderr, "tavo: no font \"%s\" at %d points: %s\n", name.c_str(), points, font->LoadError().c_str());
+            logging::Warning("font", logging::Format("no font \"%s\" at %d points: %s", name.c_str(), points, font->LoadError().c_str()));
     }
     return font.get();
 }

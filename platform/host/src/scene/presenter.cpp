@@ -126,7 +126,6 @@ void presenter::seed(unsigned value) {
 
 void presenter::set_video(const video_settings& settings) { detail::rt().video = settings; }
 
-void presenter::set_debug(bool on) { detail::rt().debug = on; }
 
 gfx::HRESULT presenter::frame() {
     detail::runtime& r = detail::rt();

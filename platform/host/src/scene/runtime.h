@@ -40,7 +40,6 @@ struct runtime {
     // Counts the devices let go of: a scene made ready in an earlier era is made ready again,
     // even on a device at the same address.
     std::uint64_t device_era = 1;
-    bool debug = false;
     video_settings video;
 
     // Lines the host draws after the shown scene.

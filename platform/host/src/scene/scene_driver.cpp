@@ -1,6 +1,5 @@
 #include "scene_driver.h"
 
-#include <cstdio>
 #include <set>
 #include <string>
 #include <utility>
@@ -9,14 +8,15 @@
 #include "state_guard.h"
 #include "host/dxscene.h"
 #include "runtime.h"
+#include "logging/log.h"
 
 namespace host::detail {
 
 void scene_driver::report(const dxscene* scene, const char* hook, gfx::HRESULT hr) {
     static auto& said = *::new std::set<std::pair<const dxscene*, std::string>>;
     if (!said.emplace(scene, hook).second) return;
-    std::fprintf(stderr, "tavo: %s of a \"%s\" scene failed (0x%08X)%s\n", hook, scene->_kind, static_cast<unsigned>(hr),
-                 std::string_view(hook) == "init" ? "; it is not drawn" : "");
+    logging::Error(scene->_kind, logging::Format("%s of a \"%s\" scene failed (0x%08X)%s", hook, scene->_kind, static_cast<unsigned>(hr),
+                                                 std::string_view(hook) == "init" ? "; it is not drawn" : ""));
 }
 
 bool scene_driver::initialized(const dxscene* scene, gfx::Device* device) {

@@ -1,9 +1,9 @@
 #include "live_video.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "../scene/runtime.h"
+#include "logging/log.h"
 
 namespace host::detail {
 
@@ -23,7 +23,7 @@ void live_video::open() {
     options.file = r.video.file;
     options.clocked = r.video.clocked;
     input_ = media::VideoInput::Open(options);
-    if (r.debug) std::fprintf(stderr, "tavo: debug: live video from %s\n", input_->Description().c_str());
+    logging::Debug("", "live video from " + input_->Description());
 }
 
 void live_video::poll() {

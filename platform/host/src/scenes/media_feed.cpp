@@ -1,10 +1,10 @@
 #include "media_feed.h"
 
 #include <chrono>
-#include <cstdio>
 
 #include "host/dxscene.h"
 #include "host/media_sample.h"
+#include "logging/log.h"
 
 namespace host::detail {
 
@@ -30,8 +30,8 @@ private:
 };
 
 void say(const dxscene* scene, const char* operation, gfx::HRESULT hr) {
-    std::fprintf(stderr, "tavo: the \"%s\" scene refused the live video's %s (0x%08X)\n", scene->_kind, operation,
-                 static_cast<unsigned>(hr));
+    logging::Warning(scene->_kind, logging::Format("the \"%s\" scene refused the live video's %s (0x%08X)", scene->_kind,
+                                                   operation, static_cast<unsigned>(hr)));
 }
 
 }  // namespace

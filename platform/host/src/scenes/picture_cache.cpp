@@ -1,13 +1,13 @@
 #include "picture_cache.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <set>
 
 #include "host/loc.h"
 #include "loaders/texture_cache.h"
+#include "logging/log.h"
 
 namespace host::detail {
 
@@ -41,7 +41,7 @@ picture load_picture(gfx::Device* device, const std::string& file) {
     if (gfx::Failed(cached_texture(device, file, &texture, &why))) {
         const std::scoped_lock hold(f.lock);
         f.files.insert(file);
-        if (f.said.insert(file).second) std::fprintf(stderr, "tavo: cannot show the picture %s: %s\n", file.c_str(), why.c_str());
+        if (f.said.insert(file).second) logging::Warning("pictures", "cannot show the picture " + file + ": " + why);
         return {};
     }
     // The cache holds the texture until the device goes (release_textures).

@@ -1,6 +1,6 @@
 #include "host/simulation.h"
+#include "logging/log.h"
 
-#include <cstdio>
 
 simulation::~simulation() { reset(0); }
 
@@ -44,8 +44,8 @@ int simulation::advance(double time) {
         const auto first = queue_.begin();
         if (first->first.time > time) break;
         if (ran >= max_actions) {
-            std::fprintf(stderr, "tavo: the simulation stopped after %d actions due by %.3f s; the rest wait for the next frame\n",
-                         ran, time);
+            logging::Warning("simulation", logging::Format("the simulation stopped after %d actions due by %.3f s; the rest wait for the next frame",
+                                                           ran, time));
             return ran;
         }
         event* e = first->second;
