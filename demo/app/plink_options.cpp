@@ -1,9 +1,8 @@
 #include "plink_options.h"
 
 #include <cstdio>
-#include <string_view>
-#include <vector>
 
+#include "framework/command_line.h"
 #include "media/encoder_info.h"
 #include "plink_codec_chooser.h"
 
@@ -20,23 +19,11 @@ std::string PlinkUsage() {
 }
 
 bool ParsePlinkOptions(int argc, const char* const* argv, PlinkOptions* options, std::string* error) {
-    // plink's own switches are taken out; the rest is the framework's to read.
-    std::vector<const char*> rest = {argc > 0 ? argv[0] : "plink"};
-    media::ClipSwitches clip;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg != "--record" && arg != "--encoder") {
-            rest.push_back(argv[i]);
-            continue;
-        }
-        if (i + 1 >= argc) {
-            *error = std::string(arg) + " needs a value";
-            return false;
-        }
-        (arg == "--record" ? clip.record : clip.encoder) = argv[++i];
-    }
     PlinkOptions o;
-    if (!framework::ParseRunOptions(static_cast<int>(rest.size()), rest.data(), &o.run, error)) return false;
+    media::ClipSwitches clip;
+    framework::CommandLine switches(&o.run);
+    switches.Text("--record", &clip.record).Text("--encoder", &clip.encoder);
+    if (!switches.Read(argc, argv, error)) return false;
     if (o.run.help) {
         *options = o;
         return true;

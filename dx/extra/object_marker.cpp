@@ -7,7 +7,6 @@
 #include "host/slides.h"
 #include "new_or_null.h"
 #include "object_flag.h"
-#include "stories/story_1.h"
 
 using tavo_menu::new_or_null;
 
@@ -24,7 +23,7 @@ std::string mapped(const char* host_path) {
 
 marker_tracker::data_files object_marker::data_files() { return {mapped(camera_file), mapped(object_file), mapped(pattern_file)}; }
 
-object_marker::object_marker() {
+object_marker::object_marker(scene_maker make_story) {
     marker_tracker::set_up(data_files());
 
     _count = slots;
@@ -38,7 +37,7 @@ object_marker::object_marker() {
         _scenes[slides_slot] = show;
     }
     _scenes[dolphin_slot] = new_or_null<dolphin>();
-    _scenes[story_slot] = new_or_null<story_1>();
+    _scenes[story_slot] = make_story ? make_story() : nullptr;
     if (auto* flag = new_or_null<object_flag>()) {
         flag->scale(2.3f, 0.9f, 0.5f);
         flag->translation(0, -16.2f, 10);

@@ -6,7 +6,8 @@
 //
 // Slots: 0 a picture (showing the camera image), 1 a slide show (never drawn here), 2 the
 // flag, 3 the dolphin, 4 the picture story. The host's video scene holds the object and
-// supplies the camera texture and image.
+// supplies the camera texture and image. The story is the menus' (their first picture
+// story): they hand the object what makes it, so the object needs nothing of theirs.
 //
 // The tracking state is the module's (marker_tracker.h); the object adds no members. When
 // the camera parameters, the description or a pattern file is missing, the object stays
@@ -27,7 +28,11 @@ public:
     static constexpr const char* object_file = "d:/tavo/bin/Data/tavo_data";
     static constexpr const char* pattern_file = "d:/tavo/bin/Data/patt.kanji";
 
-    object_marker();
+    // Makes the picture story for slot 4, as a scene made with new (null: none); called once,
+    // in the constructor, after the dolphin and before the flag are made.
+    using scene_maker = dxscene* (*)();
+
+    explicit object_marker(scene_maker make_story);
 
     HRESULT init(gfx::Device* device) override;
     HRESULT restore(gfx::Device* device) override;

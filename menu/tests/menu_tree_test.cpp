@@ -218,7 +218,12 @@ TEST_F(MenuTree, HeldScenesThatAreNotDrawn) {
     EXPECT_EQ(select->_skip[10], 1);
     // "vision" wraps the marker object in the host's video scene.
     ASSERT_NE(select->_scenes[2], nullptr);
-    EXPECT_EQ(class_name(select->_scenes[2]->_scenes[0]), "object_marker");
+    const dxscene* marker = select->_scenes[2]->_scenes[0];
+    EXPECT_EQ(class_name(marker), "object_marker");
+    // It shows the first picture story (the menus hand it in) and holds the flag.
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(class_name(marker->_scenes[4]), "story_1");
+    EXPECT_EQ(class_name(marker->_scenes[2]), "object_flag");
 
     const menu* present = reach_menu("menu/present");
     ASSERT_NE(present, nullptr);

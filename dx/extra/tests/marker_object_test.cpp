@@ -31,6 +31,16 @@ using ar::synth::pose_at;
 const ar::synth::pose sun_pose = pose_at(430, 15, -20, 10, -75, 0);
 const ar::synth::pose fish_pose = pose_at(400, -10, 25, -100, 80, 15);
 
+// The picture story the menus hand the object, here a stand-in that counts its frames.
+struct story_stand_in : dxscene {
+    int renders = 0;
+    HRESULT render(gfx::Device* device, gfx::BaseTexture* texture) override {
+        ++renders;
+        return dxscene::render(device, texture);
+    }
+};
+dxscene* make_story() { return new story_stand_in; }
+
 cv::Mat camera_picture(bool sun, bool fish) {
     std::vector<ar::synth::placed_marker> markers;
     if (sun) markers.push_back({ar::synth::draw_design("sun", 128).picture, 80.0, sun_pose});
@@ -115,7 +125,7 @@ std::vector<double> numbers_in(const std::string& line) {
 
 TEST_F(MarkerObject, WhatIsInViewSwitchesTheStoryTheDolphinAndThePicture) {
     testing::internal::CaptureStdout();
-    object_marker object;
+    object_marker object(make_story);
     const std::string said = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(marker_tracker::state().ready) << said;
     EXPECT_NE(said.find("Image size (x,y) = (320,240)\n*** Camera Parameter ***\n"), std::string::npos) << said;
@@ -123,6 +133,9 @@ TEST_F(MarkerObject, WhatIsInViewSwitchesTheStoryTheDolphinAndThePicture) {
     // Built hidden, the flag too, until the first frame.
     EXPECT_EQ(shown(object), (slots_shown{0, 0, 0, 0}));
     EXPECT_EQ(object._count, 12);
+    // Slot 4 holds the story it was handed, drawn only while the first marker is in view.
+    const auto* story = dynamic_cast<const story_stand_in*>(object._scenes[4]);
+    ASSERT_NE(story, nullptr);
 
     struct view {
         bool sun, fish;
@@ -139,8 +152,10 @@ TEST_F(MarkerObject, WhatIsInViewSwitchesTheStoryTheDolphinAndThePicture) {
     };
     for (const view& v : views) {
         SCOPED_TRACE(testing::Message() << "sun " << v.sun << ", fish " << v.fish);
+        const int story_frames = story->renders;
         ASSERT_TRUE(look_at(object, camera_picture(v.sun, v.fish)));
         EXPECT_EQ(shown(object), v.expected);
+        EXPECT_EQ(story->renders > story_frames, v.sun);
         EXPECT_EQ(marker_tracker::visible(0), v.sun ? 1 : 0);
         EXPECT_EQ(marker_tracker::visible(1), v.fish ? 1 : 0);
 
@@ -169,7 +184,7 @@ TEST_F(MarkerObject, WhatIsInViewSwitchesTheStoryTheDolphinAndThePicture) {
 TEST_F(MarkerObject, WithOneObjectDescribedTheSecondIsNeverInView) {
     scratch_root({"camera_para.dat", "patt.sun", "patt.fish"}, "1\nVRML sun\npatt.sun\n80.0\n0.0 0.0\n");
     testing::internal::CaptureStdout();
-    object_marker object;
+    object_marker object(make_story);
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(marker_tracker::state().ready) << marker_tracker::state().problem;
     ASSERT_TRUE(look_at(object, camera_picture(true, true)));
@@ -198,7 +213,7 @@ TEST_F(MarkerObject, MissingDataLeavesTheObjectInertAndTheHostRunning) {
         SCOPED_TRACE(r.what);
         scratch_root(r.files, r.description);
         testing::internal::CaptureStdout();
-        object_marker object;
+        object_marker object(make_story);
         const std::string said = testing::internal::GetCapturedStdout();
         EXPECT_NE(said.find(r.said), std::string::npos) << said;
         EXPECT_FALSE(marker_tracker::state().ready);

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavo: %s (tavo --help lists the switches)\n", error.c_str());
         return framework::kExitBadCommandLine;
     }
-    if (options.help) {
+    if (options.run.help) {
         std::fputs(tavo::player_usage(), stdout);
         return 0;
     }

@@ -1,34 +1,12 @@
 #include "player_options.h"
 
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
+#include "framework/command_line.h"
+#include "framework/number_text.h"
+
 namespace tavo {
-
-namespace {
-
-template <class T>
-bool number(std::string_view text, T* value) {
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, *value);
-    return ec == std::errc() && ptr == end;
-}
-
-bool ends_with_image_type(std::string_view name) {
-    const auto ends = [&](std::string_view suffix) {
-        if (name.size() < suffix.size()) return false;
-        for (size_t i = 0; i < suffix.size(); ++i) {
-            char c = name[name.size() - suffix.size() + i];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            if (c != suffix[i]) return false;
-        }
-        return true;
-    };
-    return ends(".png") || ends(".bmp");
-}
-
-}  // namespace
 
 const char* player_usage() {
     return "Usage: tavo [options]\n"
@@ -69,7 +47,7 @@ bool parse_scheduled_input(const std::string& text, scheduled_input* input) {
     const size_t second = text.find(':', first + 1);
     if (second == std::string::npos) return false;
     scheduled_input in;
-    if (!number(std::string_view(text).substr(0, first), &in.time) || !std::isfinite(in.time) || in.time < 0) return false;
+    if (!framework::ParseNumber(std::string_view(text).substr(0, first), &in.time) || !std::isfinite(in.time) || in.time < 0) return false;
     in.device = text.substr(first + 1, second - first - 1);
     in.value = text.substr(second + 1);
     if (in.device.empty() || in.value.empty()) return false;
@@ -78,92 +56,70 @@ bool parse_scheduled_input(const std::string& text, scheduled_input* input) {
 }
 
 bool parse_player_options(int argc, const char* const* argv, player_options* options, std::string* error) {
+    using framework::GivenSwitch;
+    using framework::ParseNumber;
     player_options o;
     media::ClipSwitches clip;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        std::string_view v;
-        const auto value = [&]() {
-            if (i + 1 >= argc) {
-                *error = std::string(arg) + " needs a value";
-                return false;
-            }
-            v = argv[++i];
-            return true;
-        };
-        const auto bad = [&](const char* what) {
-            *error = std::string(arg) + " needs " + what + ", not \"" + std::string(v) + "\"";
-            return false;
-        };
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--root") {
-            if (!value()) return false;
-            o.root = v;
-        } else if (arg == "--plugin") {
-            if (!value()) return false;
-            if (v.empty()) return bad("a library");
-            o.plugins.push_back({std::string(v), {}});
-        } else if (arg == "--entry") {
-            if (!value()) return false;
-            if (o.plugins.empty()) {
-                *error = "--entry names the entry of the --plugin before it; there is none";
-                return false;
-            }
-            if (v.empty()) return bad("a function name");
-            o.plugins.back().entry = v;
-        } else if (arg == "--scene") {
-            if (!value()) return false;
-            if (v.empty()) return bad("a scene name");
-            o.scene = v;
-        } else if (arg == "--size") {
-            if (!value()) return false;
-            const size_t x = v.find('x');
-            if (x == std::string_view::npos || !number(v.substr(0, x), &o.width) || !number(v.substr(x + 1), &o.height) ||
-                o.width < 64 || o.height < 64 || o.width > 8192 || o.height > 8192)
-                return bad("a size such as 800x600");
-        } else if (arg == "--camera") {
-            if (!value()) return false;
-            o.camera = v == "none" ? std::string() : std::string(v);
-        } else if (arg == "--video") {
-            if (!value()) return false;
-            o.video_file = v;
-        } else if (arg == "--seed") {
-            if (!value()) return false;
-            if (!number(v, &o.seed)) return bad("a whole number");
-            o.seeded = true;
-        } else if (arg == "--debug") {
-            o.debug = true;
-        } else if (arg == "--list-scenes") {
-            o.list_scenes = true;
-        } else if (arg == "--frames") {
-            if (!value()) return false;
-            if (!number(v, &o.run.frames) || o.run.frames < 0) return bad("a count of 0 or more");
-        } else if (arg == "--step" || arg == "--fixed-step") {
-            if (!value()) return false;
-            if (!number(v, &o.run.fixedStep) || !std::isfinite(o.run.fixedStep) || o.run.fixedStep < 0) return bad("seconds of 0 or more");
-        } else if (arg == "--screenshot") {
-            if (!value()) return false;
-            if (!ends_with_image_type(v)) return bad("a .png or .bmp file");
-            o.run.screenshot = v;
-        } else if (arg == "--input") {
-            if (!value()) return false;
-            scheduled_input in;
-            if (!parse_scheduled_input(std::string(v), &in)) return bad("T:DEVICE:VALUE, such as 2.5:key:space");
-            o.inputs.push_back(std::move(in));
-        } else if (arg == "--record" || arg == "--encoder") {
-            if (!value()) return false;
-            (arg == "--record" ? clip.record : clip.encoder) = std::string(v);
-        } else if (arg == "--hidden") {
-            o.run.hidden = true;
-        } else if (arg == "--headless") {
-            o.run.headless = true;
-        } else {
-            *error = "unknown argument \"" + std::string(arg) + "\"";
-            return false;
-        }
-    }
-    if (!o.help && !media::CheckClipSwitches(clip, o.run.frames, &o.run.fixedStep, &o.clip, error)) return false;
+    framework::CommandLine switches(&o.run);
+    switches.Alias("--step", "--fixed-step").Reword("--screenshot", "needs a .png or .bmp file");
+    switches.Text("--root", &o.root)
+        .Value("--plugin", "needs a library",
+               [&](const GivenSwitch& given, std::string* why) {
+                   if (given.value.empty()) return given.Refuse(why);
+                   o.plugins.push_back({std::string(given.value), {}});
+                   return true;
+               })
+        .Value("--entry", "needs a function name",
+               [&](const GivenSwitch& given, std::string* why) {
+                   if (o.plugins.empty()) {
+                       *why = "--entry names the entry of the --plugin before it; there is none";
+                       return false;
+                   }
+                   if (given.value.empty()) return given.Refuse(why);
+                   o.plugins.back().entry = given.value;
+                   return true;
+               })
+        .Value("--scene", "needs a scene name",
+               [&](const GivenSwitch& given, std::string* why) {
+                   if (given.value.empty()) return given.Refuse(why);
+                   o.scene = given.value;
+                   return true;
+               })
+        .Value("--size", "needs a size such as 800x600",
+               [&](const GivenSwitch& given, std::string* why) {
+                   const std::string_view v = given.value;
+                   const size_t x = v.find('x');
+                   if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), &o.width) ||
+                       !ParseNumber(v.substr(x + 1), &o.height) || o.width < 64 || o.height < 64 || o.width > 8192 ||
+                       o.height > 8192)
+                       return given.Refuse(why);
+                   return true;
+               })
+        .Value("--camera", "",
+               [&](const GivenSwitch& given, std::string*) {
+                   o.camera = given.value == "none" ? std::string() : std::string(given.value);
+                   return true;
+               })
+        .Text("--video", &o.video_file)
+        .Value("--seed", "needs a whole number",
+               [&](const GivenSwitch& given, std::string* why) {
+                   if (!ParseNumber(given.value, &o.seed)) return given.Refuse(why);
+                   o.seeded = true;
+                   return true;
+               })
+        .Flag("--debug", &o.debug)
+        .Flag("--list-scenes", &o.list_scenes)
+        .Value("--input", "needs T:DEVICE:VALUE, such as 2.5:key:space",
+               [&](const GivenSwitch& given, std::string* why) {
+                   scheduled_input in;
+                   if (!parse_scheduled_input(std::string(given.value), &in)) return given.Refuse(why);
+                   o.inputs.push_back(std::move(in));
+                   return true;
+               })
+        .Text("--record", &clip.record)
+        .Text("--encoder", &clip.encoder);
+    if (!switches.Read(argc, argv, error)) return false;
+    if (!o.run.help && !media::CheckClipSwitches(clip, o.run.frames, &o.run.fixedStep, &o.clip, error)) return false;
     // A run that ends by itself never needs to be seen.
     if (o.run.frames >= 0) o.run.hidden = true;
     *options = std::move(o);

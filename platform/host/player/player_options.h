@@ -26,7 +26,7 @@ struct player_options {
     std::vector<plugin_request> plugins;  // empty: the default list
     std::string scene = "menu/tavo";     // a registered name, then slots (scene_path.h)
     std::vector<scheduled_input> inputs;
-    framework::RunOptions run;            // --frames, --step, --screenshot, --hidden, --headless
+    framework::RunOptions run;            // --frames, --step, --screenshot, --hidden, --headless, --help
     std::optional<media::ClipOptions> clip;  // --record FILE [--encoder NAME]
     unsigned width = 800, height = 600;
     std::string camera = "/dev/video0";   // "none": no camera
@@ -35,10 +35,10 @@ struct player_options {
     unsigned seed = 0;
     bool debug = false;
     bool list_scenes = false;  // print the registered names after loading the plug-ins, and end
-    bool help = false;
 };
 
-// False with a reason in *error for an unknown switch or a bad value.
+// The framework's run switches (command_line.h), "--step" for "--fixed-step", and the player's
+// own above. False with a reason in *error for an unknown switch or a bad value.
 bool parse_player_options(int argc, const char* const* argv, player_options* options, std::string* error);
 
 // Reads "T:DEVICE:VALUE"; false for anything else.

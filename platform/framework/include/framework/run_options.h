@@ -24,8 +24,9 @@ struct RunOptions {
 inline constexpr int kExitBadCommandLine = 2;  // a switch was unknown, lacked its value or had a bad one
 inline constexpr int kExitFailedOutput = 1;    // an output the switches asked for could not be written
 
-// Reads the switches above from the command line. False with a reason in *error (one line
-// naming the switch) for an unknown switch or a bad value.
+// Reads the switches above from the command line, and nothing else (a program with switches of
+// its own adds them to a CommandLine, command_line.h). False with a reason in *error (one line
+// naming the switch) for an unknown switch or a bad value; *options is then left as it was.
 bool ParseRunOptions(int argc, const char* const* argv, RunOptions* options, std::string* error);
 
 // One line per switch, for a usage message.

@@ -1,6 +1,7 @@
 // The plug-in makes every scene (and its query) with `new`. One that cannot be made is
 // null, which the registry or the parent keeps like any missing scene, and the rest of the
-// tree is still built.
+// tree is still built. It sits with the objects, which make their children this way too, so
+// that the menus above them and the objects share it without the objects seeing the menus.
 #pragma once
 
 #include <new>
