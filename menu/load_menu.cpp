@@ -11,6 +11,7 @@
 #include "menu_tavo.h"
 #include "new_or_null.h"
 #include "object_flag.h"
+#include "logging/log.h"
 
 // The flag comes first: "menu/dots" looks it up while it is built. Each prototype builds
 // its whole tree in its constructor, before it is declared.
@@ -29,7 +30,6 @@ extern "C" int load_menu() {
     dvscene::declare("menu/dots", new_or_null<menu_dots>(), 0);
     dvscene::declare("menu/tavo", new_or_null<menu_tavo>(), 0);
 
-    std::printf("Loading (tavo) menu \n");
-    std::fflush(stdout);
+logging::Verbatim(logging::Level::info, logging::Stream::out, "Loading (tavo) menu \n");
     return 1;
 }

@@ -1,15 +1,14 @@
 // The library's notifications from the system: one when it is loaded into a process and one
 // when it is unloaded (Linux tells a shared library nothing about threads). Each says so on
 // standard output with the number of notifications before it, counted for the process.
-#include <cstdio>
+#include "logging/log.h"
 
 namespace {
 
 int notifications = 0;
 
 void notify() {
-    std::printf("tavo: main %d\n", notifications++);
-    std::fflush(stdout);
+    logging::Verbatim(logging::Level::info, logging::Stream::out, logging::Format("tavo: main %d\n", notifications++));
 }
 
 __attribute__((constructor)) void library_loaded() { notify(); }

@@ -10,6 +10,7 @@
 #include "text_tavo.h"
 #include "text_vez.h"
 #include "text_web3d.h"
+#include "logging/log.h"
 
 namespace {
 
@@ -44,7 +45,6 @@ std::atomic<bool> registered{false};
 extern "C" int load_text() {
     if (registered.exchange(true)) return 1;
     for (const registration& scene : scenes) dvscene::declare(scene.name, scene.build(), 0);
-    std::printf("Loading (tavo) text \n");
-    std::fflush(stdout);
+logging::Verbatim(logging::Level::info, logging::Stream::out, "Loading (tavo) text \n");
     return 1;
 }

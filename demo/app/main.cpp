@@ -6,8 +6,7 @@
 // the program at once.
 #include <unistd.h>
 
-#include <iostream>
-
+#include "logging/log.h"
 #include "plink_app.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +14,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitCode = plink::ReadPlinkCommandLine(argc, argv, &options)) return *exitCode;
     try {
         CPlinkApp app;
-        if (options.clip) app.RecordClip(*options.clip, options.run, std::cerr, ::isatty(STDERR_FILENO) == 1);
+        if (options.clip) app.RecordClip(*options.clip, options.run, logging::Progress(), ::isatty(STDERR_FILENO) == 1);
         if (gfx::Failed(app.Create(options.run))) {
             if (options.clip) app.FinishClip();
             return options.clip ? framework::kExitFailedOutput : 1;

@@ -5,6 +5,7 @@
 #include "framework/command_line.h"
 #include "media/encoder_info.h"
 #include "plink_codec_chooser.h"
+#include "logging/log.h"
 
 namespace plink {
 
@@ -35,12 +36,14 @@ bool ParsePlinkOptions(int argc, const char* const* argv, PlinkOptions* options,
 }
 
 std::optional<int> ReadPlinkCommandLine(int argc, const char* const* argv, PlinkOptions* options) {
+    logging::SetProgram("plink");
     PlinkOptions read;
     std::string error;
     if (!ParsePlinkOptions(argc, argv, &read, &error)) {
-        std::fprintf(stderr, "plink: %s (plink --help lists the switches)\n", error.c_str());
+        logging::Error("", error + " (plink --help lists the switches)");
         return framework::kExitBadCommandLine;
     }
+    logging::Show(read.run.Shown());
     if (read.run.help) {
         std::fputs(PlinkUsage().c_str(), stdout);
         return 0;
@@ -48,7 +51,7 @@ std::optional<int> ReadPlinkCommandLine(int argc, const char* const* argv, Plink
     if (read.clip) {
         const std::optional<std::string> encoder = media::PickClipEncoder(read.clip->encoder, media::ListAviEncoders(), &error);
         if (!encoder) {
-            std::fprintf(stderr, "plink: %s\n", error.c_str());
+            logging::Error("", error);
             return read.clip->encoder.empty() ? framework::kExitFailedOutput : framework::kExitBadCommandLine;
         }
         read.clip->encoder = *encoder;

@@ -1,4 +1,5 @@
 #include "marker_tracker.h"
+#include "logging/log.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +28,7 @@ namespace {
 bool inert(const std::string& problem) {
     state().problem = problem;
     state().ready = false;
-    std::printf("%s\n", problem.c_str());
-    std::fflush(stdout);
+    logging::Verbatim(logging::Level::warning, logging::Stream::out, problem + "\n");
     return false;
 }
 
@@ -46,17 +46,17 @@ bool set_up(const data_files& files) {
     release();
     tracker_state& s = state();
     s.problem.clear();
-    std::printf("Image size (x,y) = (%d,%d)\n", image_width, image_height);
+logging::Verbatim(logging::Level::info, logging::Stream::out, logging::Format("Image size (x,y) = (%d,%d)\n", image_width, image_height));
     ARParam loaded{};
     if (arParamLoad(files.camera.c_str(), 1, &loaded) < 0) {
-        std::printf("Camera parameter load error !!\n");
+        logging::Verbatim(logging::Level::warning, logging::Stream::out, "Camera parameter load error !!\n");
         return inert(ar::last_error());
     }
     if (arParamChangeSize(&loaded, image_width, image_height, &s.camera) < 0 || arInitCparam(&s.camera) < 0) {
-        std::printf("Camera parameter load error !!\n");
+        logging::Verbatim(logging::Level::warning, logging::Stream::out, "Camera parameter load error !!\n");
         return inert("camera parameters \"" + files.camera + "\": " + ar::last_error());
     }
-    std::printf("*** Camera Parameter ***\n");
+logging::Verbatim(logging::Level::info, logging::Stream::out, "*** Camera Parameter ***\n");
     arParamDisp(&s.camera);
 
     if (s.object_file_mode) {
@@ -64,11 +64,11 @@ bool set_up(const data_files& files) {
         s.objects = read_model_file(files.objects.c_str(), &count);
         if (!s.objects) return inert(model_file_error());
         s.object_count = count;
-        std::printf("Objectfile num = %d\n", s.object_count);
+        logging::Verbatim(logging::Level::info, logging::Stream::out, logging::Format("Objectfile num = %d\n", s.object_count));
     } else {
         s.pattern_id = arLoadPatt(files.pattern.c_str());
         if (s.pattern_id < 0) {
-            std::printf("pattern load error !!\n");
+            logging::Verbatim(logging::Level::warning, logging::Stream::out, "pattern load error !!\n");
             return inert(ar::last_error());
         }
     }

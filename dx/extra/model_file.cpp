@@ -11,6 +11,7 @@
 
 #include "ar/ar.h"
 #include "files/read_file.h"
+#include "logging/log.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ char* read_data_line(char* buffer, int size, std::FILE* file) {
 
 model_entry* read_model_file(const char* path, int* count) {
     last_error().clear();
-    std::printf("Opening Model File %s\n", path);
+    logging::Verbatim(logging::Level::info, logging::Stream::out, std::string("Opening Model File ") + path + "\n");
     // Read whole the one way (a FIFO is never waited on), then parsed line by line.
     const files::read_result read = files::read_data_file(path, max_model_file_bytes, "model description");
     if (!read.ok()) {
@@ -118,7 +119,7 @@ model_entry* read_model_file(const char* path, int* count) {
     }
     const int n = static_cast<int>(read_count);
     *count = n;
-    std::printf("About to load %d Models\n", n);
+    logging::Verbatim(logging::Level::info, logging::Stream::out, logging::Format("About to load %d Models\n", n));
     if (n < 0) {
         lines.fail("a count of " + std::to_string(n) + " models");
         return nullptr;
@@ -150,12 +151,12 @@ model_entry* read_model_file(const char* path, int* count) {
         }
         if (std::strcmp(kind, "VRML") == 0) {
             m.model_id = 0;
-            std::printf("VRML id - %d \n", m.model_id);
+            logging::Verbatim(logging::Level::info, logging::Stream::out, logging::Format("VRML id - %d \n", m.model_id));
         } else {
             m.model_id = -1;
         }
         m.visible = 0;
-        std::printf("Read in No.%d: %20s\n", i + 1, m.name);
+        logging::Verbatim(logging::Level::info, logging::Stream::out, logging::Format("Read in No.%d: %20s\n", i + 1, m.name));
 
         char pattern[256];
         if (!(line = lines.next((which + "pattern file").c_str()))) return nullptr;

@@ -72,6 +72,29 @@ TEST_F(PlinkRecord, AShortClipHoldsEveryFrameAtTheWindowSizeAndReplacesAnEarlier
     EXPECT_GT(colours.size(), 100u);
 }
 
+// The pictures' progress lines keep their words; --quiet leaves them and the clip's progress
+// out, and a failure is still said.
+TEST_F(PlinkRecord, QuietLeavesOutProgressButNotFailures) {
+    const fs::path clip = scratch.Path() / "clip.avi";
+    const program_run::Outcome spoken = Record(clip, 2);
+    ASSERT_EQ(spoken.exitCode, 0) << spoken.err;
+    int loading = 0;
+    for (const std::string& line : spoken.ErrLines())
+        loading += line.rfind("Loading TGA image ", 0) == 0 && line.ends_with(" RGB") ? 1 : 0;
+    EXPECT_EQ(loading, 4) << spoken.err;
+    EXPECT_TRUE(Mentions(spoken.err, "Recording " + clip.string() + ": frame 2/2\n")) << spoken.err;
+
+    const program_run::Outcome quiet = Record(clip, 2, {"--quiet"});
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(ProbeMovie(clip)->framesRead, 2);
+
+    const program_run::Outcome failed = Record(clip, 2, {"--quiet", "--encoder", "no-such-encoder"});
+    EXPECT_EQ(failed.exitCode, 2);
+    EXPECT_TRUE(Mentions(failed.err, "plink: ")) << failed.err;
+    EXPECT_EQ(failed.ErrLines().size(), 1u) << failed.err;
+}
+
 TEST_F(PlinkRecord, TwoRunsGiveTheSameFramesWithTheEncoderNamed) {
     constexpr int Frames = 8;
     const fs::path first = scratch.Path() / "first.avi", second = scratch.Path() / "second.avi";

@@ -48,6 +48,8 @@ CommandLine::CommandLine(RunOptions* run) {
     Flag("--headless", &run->headless);
     Flag("--help", &run->help);
     Alias("-h", "--help");
+    Flag("--quiet", &run->quiet);
+    Flag("--debug", &run->debug);
 }
 
 CommandLine& CommandLine::Add(std::string_view name, bool takesValue, std::string_view refusal, SwitchReader read) {

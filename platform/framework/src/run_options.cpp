@@ -12,6 +12,8 @@ const char* RunOptionsUsage() {
            "  --screenshot FILE    write the client area after the last frame (.png or .bmp)\n"
            "  --hidden             never show the window\n"
            "  --headless           no window; draw off-screen for --screenshot, else nothing\n"
+           "  --quiet              only errors and warnings on standard error\n"
+           "  --debug              debugging lines on standard error too\n"
            "  --help               this text\n";
 }
 
@@ -26,12 +28,14 @@ std::optional<int> ReadCommandLine(int argc, const char* const* argv, RunOptions
     std::string program = argc > 0 && argv[0] && *argv[0] ? argv[0] : "program";
     if (const size_t slash = program.find_last_of('/'); slash != std::string::npos && slash + 1 < program.size())
         program.erase(0, slash + 1);
+    logging::SetProgram(program);
     RunOptions read;
     std::string error;
     if (!ParseRunOptions(argc, argv, &read, &error)) {
-        std::fprintf(stderr, "%s: %s (%s --help lists the switches)\n", program.c_str(), error.c_str(), program.c_str());
+        logging::Error("", error + " (" + program + " --help lists the switches)");
         return kExitBadCommandLine;
     }
+    logging::Show(read.Shown());
     if (read.help) {
         std::printf("Usage: %s [switches]\n%s", program.c_str(), RunOptionsUsage());
         return 0;

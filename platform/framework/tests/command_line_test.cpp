@@ -22,7 +22,8 @@ struct Read {
     bool hidden = false, headless = false, help = false;
     unsigned seed = 0;
     std::string name;
-    bool debug = false;
+    bool list = false;
+    bool quiet = false, debug = false;
 
     bool operator==(const Read&) const = default;
 };
@@ -31,10 +32,10 @@ constexpr auto With = switch_cases::With<Read>;
 std::ostream& operator<<(std::ostream& out, const Read& r) {
     return out << "frames " << r.frames << ", step " << r.fixedStep << ", screenshot \"" << r.screenshot << "\", hidden "
                << r.hidden << ", headless " << r.headless << ", help " << r.help << ", seed " << r.seed << ", name \""
-               << r.name << "\", debug " << r.debug;
+               << r.name << "\", list " << r.list << ", quiet " << r.quiet << ", debug " << r.debug;
 }
 
-// Reads `args` with the shared switches, --seed N, --name TEXT, --debug and --step as another
+// Reads `args` with the shared switches, --seed N, --name TEXT, --list and --step as another
 // spelling of --fixed-step; `reworded` words --screenshot's refusal as the player does.
 bool ReadSwitches(const std::vector<const char*>& args, Read* read, std::string* error, bool reworded = false) {
     RunOptions run;
@@ -46,7 +47,7 @@ bool ReadSwitches(const std::vector<const char*>& args, Read* read, std::string*
                    return true;
                })
         .Text("--name", &read->name)
-        .Flag("--debug", &read->debug);
+        .Flag("--list", &read->list);
     if (reworded) switches.Reword("--screenshot", "needs a .png or .bmp file");
     const std::vector<const char*> argv = switch_cases::CommandLineOf("program", args);
     const bool ok = switches.Read(static_cast<int>(argv.size()), argv.data(), error);
@@ -56,6 +57,8 @@ bool ReadSwitches(const std::vector<const char*>& args, Read* read, std::string*
     read->hidden = run.hidden;
     read->headless = run.headless;
     read->help = run.help;
+    read->quiet = run.quiet;
+    read->debug = run.debug;
     return ok;
 }
 
@@ -68,8 +71,10 @@ TEST(CommandLine, ReadsTheSharedSwitchesAndTheProgramsOwnTogether) {
         {{}, Read{}},
         {{"--frames", "30", "--fixed-step", "0.04", "--screenshot", "out.PNG", "--hidden", "--headless"},
          With([](Read& r) { r.frames = 30; r.fixedStep = 0.04; r.screenshot = "out.PNG"; r.hidden = r.headless = true; })},
-        {{"--seed", "7", "--frames", "0", "--debug", "--name", "x y"},
-         With([](Read& r) { r.seed = 7; r.frames = 0; r.debug = true; r.name = "x y"; })},
+        {{"--seed", "7", "--frames", "0", "--list", "--name", "x y"},
+         With([](Read& r) { r.seed = 7; r.frames = 0; r.list = true; r.name = "x y"; })},
+        {{"--quiet"}, With([](Read& r) { r.quiet = true; })},
+        {{"--debug", "--quiet"}, With([](Read& r) { r.debug = r.quiet = true; })},
         {{"--step", "0.5"}, With([](Read& r) { r.fixedStep = 0.5; })},
         {{"--screenshot", "a.bmp", "--fixed-step", "0"}, With([](Read& r) { r.screenshot = "a.bmp"; r.fixedStep = 0; })},
         {{"-h"}, With([](Read& r) { r.help = true; })},
@@ -112,6 +117,7 @@ TEST(CommandLine, ABadSwitchIsOneLineNamingItAsTyped) {
         {{"--name"}, "--name needs a value"},
         {{"--fullscreen"}, "unknown argument \"--fullscreen\""},
         {{"--debug=1"}, "unknown argument \"--debug=1\""},
+        {{"--list", "x"}, "unknown argument \"x\""},
         {{"--frames", "3", "stray"}, "unknown argument \"stray\""},
         {{""}, "unknown argument \"\""},
         // The first bad switch is the one said.

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,22 +17,26 @@
 #include "host/loc.h"
 #include "host/presenter.h"
 #include "install_paths.h"
+#include "logging/log.h"
 #include "media/codec_chooser.h"
 #include "player_app.h"
 #include "player_options.h"
 #include "plugin_loader.h"
 #include "scene_path.h"
-#include "logging/log.h"
 
 namespace {
 
 void list_registered() {
     bool any = false;
+    std::string names;
     dvscene::for_each_declared([&](const std::string& name, dxscene*) {
-        std::fprintf(stderr, "%s %s", any ? "," : "tavo: registered scenes:", name.c_str());
+        names += (any ? ", " : "") + name;
         any = true;
     });
-    std::fputs(any ? "\n" : "tavo: no scene is registered at all\n", stderr);
+    if (any)
+        logging::Error("", "registered scenes: " + names);
+    else
+        logging::Error("", "no scene is registered at all");
 }
 
 }  // namespace
@@ -42,9 +45,10 @@ int main(int argc, char** argv) {
     tavo::player_options options;
     std::string error;
     if (!tavo::parse_player_options(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "tavo: %s (tavo --help lists the switches)\n", error.c_str());
+        logging::Error("", error + " (tavo --help lists the switches)");
         return framework::kExitBadCommandLine;
     }
+    logging::Show(options.run.Shown());
     if (options.run.help) {
         std::fputs(tavo::player_usage(), stdout);
         return 0;
@@ -52,7 +56,7 @@ int main(int argc, char** argv) {
     if (options.clip) {
         const std::optional<std::string> encoder = media::PickClipEncoder(options.clip->encoder, media::ListAviEncoders(), &error);
         if (!encoder) {
-            std::fprintf(stderr, "tavo: %s\n", error.c_str());
+            logging::Error("", error);
             return options.clip->encoder.empty() ? framework::kExitFailedOutput : framework::kExitBadCommandLine;
         }
         options.clip->encoder = *encoder;
@@ -60,20 +64,19 @@ int main(int argc, char** argv) {
     if (!options.root.empty()) {
         std::error_code ec;
         if (!std::filesystem::is_directory(options.root, ec)) {
-            std::fprintf(stderr, "tavo: the data root %s is not a directory\n", options.root.c_str());
+            logging::Error("", "the data root " + options.root + " is not a directory");
             return 1;
         }
         host::set_data_root(std::filesystem::absolute(options.root, ec).lexically_normal().string());
     } else {
         const tavo::install_layout& layout = tavo::player_layout();
-        if (!layout.found) std::fprintf(stderr, "tavo: note: %s\n", tavo::missing_data_root_note(layout).c_str());
+        if (!layout.found) logging::Info("", tavo::missing_data_root_note(layout));
         host::set_data_root(layout.data_root);
     }
     dxscene::width(static_cast<int>(options.width));
     dxscene::height(static_cast<int>(options.height));
     // A run with a fixed step shows the pictures of its host time, the same every time.
     host::presenter::set_video({options.camera, options.video_file, options.run.fixedStep > 0});
-    if (options.debug) logging::Show(logging::Level::debug);
     if (options.seeded) host::presenter::seed(options.seed);
 
     // The libraries outlive the window: the scenes they made are deleted with the window.
@@ -81,7 +84,7 @@ int main(int argc, char** argv) {
     tavo::player_app app(options);
     const bool defaults = options.plugins.empty();
     if (!plugins.load(defaults ? tavo::default_plugins() : options.plugins, defaults, &error)) {
-        std::fprintf(stderr, "tavo: %s\n", error.c_str());
+        logging::Error("", error);
         return 1;
     }
     for (const tavo::plugin_library& library : plugins.libraries()) logging::Debug("", "plug-in " + library.path());
@@ -93,7 +96,7 @@ int main(int argc, char** argv) {
     }
     const tavo::scene_path_result scene = tavo::resolve_scene_path(options.scene);
     if (!scene.scene) {
-        std::fprintf(stderr, "tavo: %s\n", scene.error.c_str());
+        logging::Error("", scene.error);
         if (scene.why == tavo::scene_path_result::failure::unknown_name) list_registered();
         return 1;
     }
@@ -106,7 +109,7 @@ int main(int argc, char** argv) {
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
             app.SetDeviceFactory(framework::MakeGlDeviceFactory());
         }
-        recorder = std::make_unique<tavo::clip_recorder>(*options.clip, std::cerr, ::isatty(STDERR_FILENO) == 1);
+        recorder = std::make_unique<tavo::clip_recorder>(*options.clip, logging::Progress(), ::isatty(STDERR_FILENO) == 1);
         app.record(recorder.get());
     }
     if (gfx::Failed(app.Create(options.run))) {

@@ -23,8 +23,9 @@ const char* player_usage() {
            "  --camera DEVICE|none   camera for live video (default /dev/video0)\n"
            "  --video FILE           movie for live video when there is no camera\n"
            "  --seed N               seed of the host's random generator\n"
-           "  --debug                scenes' debug lines on standard error\n"
            "  --list-scenes          print \"scene NAME\" for each registered scene, and end\n"
+           "  --quiet                only errors and warnings on standard error\n"
+           "  --debug                debugging lines on standard error too (the scenes', the plug-ins loaded)\n"
            "Unattended runs:\n"
            "  --frames N             run N frames (in a hidden window), then end\n"
            "  --step SECONDS         host time per frame (default: real time); --fixed-step is the same\n"
@@ -107,7 +108,6 @@ bool parse_player_options(int argc, const char* const* argv, player_options* opt
                    o.seeded = true;
                    return true;
                })
-        .Flag("--debug", &o.debug)
         .Flag("--list-scenes", &o.list_scenes)
         .Value("--input", "needs T:DEVICE:VALUE, such as 2.5:key:space",
                [&](const GivenSwitch& given, std::string* why) {

@@ -33,7 +33,6 @@ struct player_options {
     std::string video_file;
     bool seeded = false;
     unsigned seed = 0;
-    bool debug = false;
     bool list_scenes = false;  // print the registered names after loading the plug-ins, and end
 };
 

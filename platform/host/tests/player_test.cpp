@@ -1,5 +1,7 @@
 // The player without a display: its command line, and the clear errors it ends with.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -121,6 +123,39 @@ TEST(Player, EndsWithAClearErrorWhenSomethingIsMissing) {
     // The unknown scene's message names what is registered.
     const run_result r = run_player(plugin_arguments() + " --scene test/none --frames 1");
     EXPECT_NE(r.output.find("test/quad"), std::string::npos) << r.output;
+}
+
+// --quiet leaves out notes and the plug-ins' greetings but keeps what went wrong; --debug
+// adds debugging lines. A greeting keeps its words and its stream, standard output.
+TEST(Player, QuietAndDebugChooseTheLinesShown) {
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / ("tavo-quiet-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root);
+    const std::string run = "--root " + root.string() + " --scene text/vez --frames 1 --headless --camera none";
+    const std::string note = "tavo: note: no presenter text \"" + (root / "text/vez.txt").string() + "\"";
+    const std::string warning = "dvquery: cannot load script";  // the scene's script is not in the empty root
+    const std::string greeting = "Loading (tavo) text \n";
+    const std::string debug = "tavo: debug: data root " + root.string() + "\n";
+    struct Case {
+        const char* switches;
+        bool note, warning, greeting, debug;
+    } const cases[] = {
+        {"", true, true, true, false},
+        {"--quiet", false, true, false, false},
+        {"--debug", true, true, true, true},
+        {"--quiet --debug", true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.switches);
+        const run_result r = run_player(run + " " + c.switches);
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_EQ(r.output.find(note) != std::string::npos, c.note) << r.output;
+        EXPECT_EQ(r.output.find(warning) != std::string::npos, c.warning) << r.output;
+        EXPECT_EQ(r.output.find(greeting) != std::string::npos, c.greeting) << r.output;
+        EXPECT_EQ(r.output.find(debug) != std::string::npos, c.debug) << r.output;
+    }
+    const run_result greeted = run_command(std::string(TAVO_PLAYER) + " " + run + " 2>/dev/null");
+    EXPECT_NE(greeted.output.find(greeting), std::string::npos) << "the greeting is on standard output:\n" << greeted.output;
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -13,9 +13,10 @@ struct State {
     Sink sink;
 };
 
+// Never destroyed: plug-ins still speak from their unload notifications at the exit.
 State& state() {
-    static State s;
-    return s;
+    static State* const s = new State;
+    return *s;
 }
 
 std::atomic<Level> shown{Level::info};
@@ -86,6 +87,11 @@ std::string Format(const char* format, ...) {
 
 void Verbatim(Level level, Stream stream, std::string_view text) {
     if (Shows(level)) Put(stream, text);
+}
+
+std::ostream& Progress() {
+    static std::ostream dropped(nullptr);
+    return Shows(Level::info) ? std::cerr : dropped;
 }
 
 void SetSink(Sink sink) {

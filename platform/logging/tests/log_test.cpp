@@ -2,6 +2,7 @@
 // words are fixed keeping them and their stream.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,16 @@ TEST(LogFormat, FormatsAsPrintfDoesAtAnyLength) {
     const std::string longer(5000, 'z');
     EXPECT_EQ(logging::Format("[%s]", longer.c_str()), "[" + longer + "]");
     EXPECT_EQ(logging::Format("%s", ""), "");
+}
+
+TEST(LogStreams, ProgressIsDroppedWhenInformationIsNot) {
+    logging::Show(Level::info);
+    EXPECT_EQ(&logging::Progress(), &std::cerr);
+    logging::Show(Level::warning);
+    testing::internal::CaptureStderr();
+    logging::Progress() << "Recording a.avi: frame 1/2\n" << std::flush;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    logging::Show(Level::info);
 }
 
 TEST(LogStreams, WithoutASinkLinesReachTheStandardStreams) {

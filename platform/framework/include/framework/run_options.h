@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "logging/log.h"
+
 namespace framework {
 
 struct RunOptions {
@@ -15,9 +17,13 @@ struct RunOptions {
     bool hidden = false;      // --hidden: the window is never shown
     bool headless = false;    // --headless: no window; drawn off-screen for a screenshot, else not at all
     bool help = false;        // --help, -h: the usage is wanted, not a run
+    bool quiet = false;       // --quiet: only errors and warnings on standard error
+    bool debug = false;       // --debug: debugging lines too (over --quiet)
 
     // Unattended: nothing may wait for a person (message boxes only on standard error).
     bool Unattended() const { return frames >= 0 || hidden || headless; }
+    // The lines the logger shows for --quiet and --debug.
+    logging::Level Shown() const { return debug ? logging::Level::debug : quiet ? logging::Level::warning : logging::Level::info; }
 };
 
 // Exit codes of the programs built on the framework.
@@ -32,10 +38,11 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions* options, std
 // One line per switch, for a usage message.
 const char* RunOptionsUsage();
 
-// A program's entry reads its command line with this before making its application: a bad
-// switch is said in one line on standard error ("plink: unknown argument ..."), `--help`
-// prints the usage on standard output. Returns the code to end the program with in those
-// cases (kExitBadCommandLine, 0), or nothing when the program is to run with *options.
+// A program's entry reads its command line with this before making its application: the
+// logger takes the program's name and its choice of lines, a bad switch is said in one line
+// on standard error ("plink: unknown argument ..."), `--help` prints the usage on standard
+// output. Returns the code to end the program with in those cases (kExitBadCommandLine, 0),
+// or nothing when the program is to run with *options.
 std::optional<int> ReadCommandLine(int argc, const char* const* argv, RunOptions* options);
 
 }  // namespace framework

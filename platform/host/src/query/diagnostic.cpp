@@ -1,7 +1,8 @@
 #include "diagnostic.h"
 
-#include <cstdio>
 #include <string>
+
+#include "logging/log.h"
 
 namespace host::query {
 
@@ -23,10 +24,8 @@ std::string one_line(std::string_view text) {
 }
 
 void diagnose(std::string_view text) {
-    // One write per line, so lines from several threads do not interleave.
-    const std::string line = "dvquery: " + one_line(text) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    // The kit's own words; one write per line, so lines from several threads do not interleave.
+    logging::Verbatim(logging::Level::warning, logging::Stream::err, "dvquery: " + one_line(text) + "\n");
 }
 
 }  // namespace host::query

@@ -17,6 +17,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,10 @@ std::string FormatList(const char* format, std::va_list args);
 enum class Stream { out, err };
 // `text` exactly as given (newlines included) on `stream`, when `level` is shown.
 void Verbatim(Level level, Stream stream, std::string_view text);
+
+// Where a long job writes its progress display (rewritten lines): standard error while
+// information is shown, else a stream that drops what it is given.
+std::ostream& Progress();
 
 // While set, lines go to `sink` instead of the streams (tests).
 using Sink = std::function<void(Stream stream, std::string_view text)>;
