@@ -14,10 +14,10 @@
 
 #include <glm/common.hpp>
 
-#include "font_file.h"
+#include "framework/font_file.h"
+#include "framework/utf8.h"
 #include "glyph_outlines.h"
 #include "outline_fill.h"
-#include "utf8.h"
 
 namespace host {
 
