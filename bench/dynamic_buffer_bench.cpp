@@ -11,12 +11,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <ctime>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "gfx/filled_buffer.h"
 #include "gfx/gl_device.h"
 
 namespace {
@@ -80,16 +81,12 @@ bool MakeScene(Scene* s, std::string* error) {
     Device& d = *s->device;
     const std::vector<std::uint16_t> order = StripIndices();
     s->primitives = static_cast<UINT>(order.size() - 2);
-    const auto indexBytes = static_cast<UINT>(order.size() * sizeof(std::uint16_t));
     if (Failed(d.CreateVertexBuffer(kVertices * sizeof(Vertex), USAGE_DYNAMIC | USAGE_WRITEONLY, kFvf, POOL_DEFAULT, &s->vertices)) ||
-        Failed(d.CreateIndexBuffer(indexBytes, USAGE_DYNAMIC | USAGE_WRITEONLY, FMT_INDEX16, POOL_DEFAULT, &s->indices))) {
+        Failed(CreateFilledIndexBuffer(d, std::as_bytes(std::span(order)), USAGE_DYNAMIC | USAGE_WRITEONLY, FMT_INDEX16, POOL_DEFAULT,
+                                       &s->indices, LOCK_DISCARD))) {
         *error = "cannot make the buffers";
         return false;
     }
-    void* data = nullptr;
-    if (Failed(s->indices->Lock(0, 0, &data, LOCK_DISCARD))) return false;
-    std::memcpy(data, order.data(), indexBytes);
-    s->indices->Unlock();
     d.SetFVF(kFvf);
     d.SetStreamSource(0, s->vertices, 0, sizeof(Vertex));
     d.SetIndices(s->indices);

@@ -25,12 +25,12 @@
 
 #include <chrono>
 #include <ctime>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -39,6 +39,7 @@
 #include "framework/device_factory.h"
 #include "framework/message.h"
 #include "framework/run_options.h"
+#include "gfx/filled_buffer.h"
 #include "gfx/gl_device.h"
 #include "held_maps_demo.h"
 #include "plink_app.h"
@@ -337,11 +338,9 @@ struct Baseline {
 
         const Vertex v[6] = {{-1, -1, 0, 0, 1}, {-1, 1, 0, 0, 0}, {1, 1, 0, 1, 0},
                              {-1, -1, 0, 0, 1}, {1, 1, 0, 1, 0},  {1, -1, 0, 1, 1}};
-        device->CreateVertexBuffer(sizeof v, 0, gfx::FVF_XYZ | gfx::FVF_TEX1, gfx::POOL_DEFAULT, &quad);
-        void* data = nullptr;
-        if (!quad || gfx::Failed(quad->Lock(0, sizeof v, &data, 0))) return;
-        std::memcpy(data, v, sizeof v);
-        quad->Unlock();
+        if (gfx::Failed(gfx::CreateFilledVertexBuffer(*device, std::as_bytes(std::span(v)), 0, gfx::FVF_XYZ | gfx::FVF_TEX1, gfx::POOL_DEFAULT,
+                                                      &quad)))
+            return;
         device->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
         device->SetRenderState(gfx::RS_ZENABLE, 0);
         ok = true;

@@ -1,12 +1,12 @@
 // One frame of the demo: the animation step, the wet-areas pass, the surface passes (the
 // status text is plink_status.cpp's); and the textures those passes draw with.
-#include <cstdio>
 
 #include "plink_data.h"
 #include "framework/message_box.h"
 #include "plink_app.h"
 #include "plink_layer_programs.h"
 #include "texture/lib_texture.h"
+#include "logging/log.h"
 
 using gfx::HRESULT;
 
@@ -243,7 +243,7 @@ bool CPlinkApp::RenderSurface() {
 }
 
 void CPlinkApp::GrabFailed(plink::GrabFailure failure) {
-    std::fprintf(stderr, "%s", std::string(plink::GrabFailureMessage(failure)).c_str());
+    logging::Verbatim(logging::Level::error, logging::Stream::err, plink::GrabFailureMessage(failure));
     throw DemoExit{plink::GrabFailureExitCode};
 }
 

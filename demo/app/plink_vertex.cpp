@@ -1,22 +1,10 @@
 #include "plink_vertex.h"
 
 #include <cmath>
-#include <cstring>
 #include <numbers>
+#include <span>
 
-namespace {
-
-template <class Buffer, class T>
-gfx::HRESULT Fill(Buffer& buffer, const std::vector<T>& items) {
-    void* data = nullptr;
-    const auto bytes = static_cast<gfx::UINT>(items.size() * sizeof(T));
-    gfx::HRESULT hr = buffer.Lock(0, bytes, &data, 0);
-    if (gfx::Failed(hr)) return hr;
-    std::memcpy(data, items.data(), bytes);
-    return buffer.Unlock();
-}
-
-}  // namespace
+#include "gfx/filled_buffer.h"
 
 std::vector<PLINKVERTEX> Quad::Vertices() {
     const auto corner = [](float x, float y, float u, float v) {
@@ -27,11 +15,8 @@ std::vector<PLINKVERTEX> Quad::Vertices() {
 }
 
 gfx::HRESULT Quad::Create(gfx::Device& device) {
-    const auto vertices = Vertices();
-    gfx::HRESULT hr = device.CreateVertexBuffer(static_cast<gfx::UINT>(vertices.size() * sizeof(PLINKVERTEX)), 0,
-                                                PLINK_FVF, gfx::POOL_DEFAULT, &vertices_);
-    if (gfx::Failed(hr)) return hr;
-    return Fill(*vertices_, vertices);
+    const std::vector<PLINKVERTEX> vertices = Vertices();
+    return gfx::CreateFilledVertexBuffer(device, std::as_bytes(std::span(vertices)), 0, PLINK_FVF, gfx::POOL_DEFAULT, &vertices_);
 }
 
 gfx::HRESULT Quad::Draw(gfx::Device& device) const {
@@ -74,15 +59,14 @@ std::vector<unsigned> Cylinder::Indices() {
 }
 
 gfx::HRESULT Cylinder::Create(gfx::Device& device) {
-    const auto vertices = Vertices();
-    const auto indices = Indices();
-    gfx::HRESULT hr = device.CreateVertexBuffer(static_cast<gfx::UINT>(vertices.size() * sizeof(PLINKVERTEX)), 0,
-                                                PLINK_FVF, gfx::POOL_DEFAULT, &vertices_);
-    if (gfx::Failed(hr) || gfx::Failed(hr = Fill(*vertices_, vertices))) return hr;
-    hr = device.CreateIndexBuffer(static_cast<gfx::UINT>(indices.size() * sizeof(unsigned)), 0, gfx::FMT_INDEX32,
-                                  gfx::POOL_DEFAULT, &indices_);
-    if (gfx::Failed(hr)) return hr;
-    return Fill(*indices_, indices);
+    static_assert(sizeof(unsigned) == 4, "32-bit indices");
+    const std::vector<PLINKVERTEX> vertices = Vertices();
+    const std::vector<unsigned> indices = Indices();
+    if (const gfx::HRESULT hr =
+            gfx::CreateFilledVertexBuffer(device, std::as_bytes(std::span(vertices)), 0, PLINK_FVF, gfx::POOL_DEFAULT, &vertices_);
+        gfx::Failed(hr))
+        return hr;
+    return gfx::CreateFilledIndexBuffer(device, std::as_bytes(std::span(indices)), 0, gfx::FMT_INDEX32, gfx::POOL_DEFAULT, &indices_);
 }
 
 gfx::HRESULT Cylinder::Draw(gfx::Device& device) const {

@@ -1,19 +1,22 @@
 #include "dolphin_resources.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "data_file.h"
 #include "dolphin_shared_objects.h"
+#include "gfx/filled_buffer.h"
 #include "host/dxscene.h"
 #include "host/mesh_data.h"
 #include "host/texture_loader.h"
 #include "mesh_cache.h"
+#include "logging/log.h"
 
 namespace {
 
@@ -34,14 +37,12 @@ constexpr const char* second_program_path = "\\tavo\\effects\\DolphinTween2.vsh"
 constexpr const char* sea_floor_program_path = "\\tavo\\effects\\SeaFloor.vsh";
 constexpr const char* sea_floor_caustics_program_path = "\\tavo\\effects\\SeaFloor2.vsh";
 
-// One line on standard error.
+// One warning of the dolphin's.
 __attribute__((format(printf, 1, 2))) void say(const char* format, ...) {
-    char line[1024];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(line, sizeof line, format, arguments);
+    logging::Warning("dolphin", logging::FormatList(format, arguments));
     va_end(arguments);
-    std::fprintf(stderr, "tavo: dolphin: %s\n", line);
 }
 
 unsigned code(HRESULT hr) { return static_cast<unsigned>(hr); }
@@ -89,40 +90,27 @@ HRESULT check_mesh(const char* host_path, const host::mesh_data& mesh) {
 // The first `count` vertices of the mesh in a managed, write-only buffer.
 HRESULT make_vertex_buffer(gfx::Device* device, const char* host_path, const host::mesh_data& mesh, gfx::UINT count,
                            gfx::Ref<gfx::VertexBuffer>* out) {
-    const gfx::UINT bytes = count * dolphin_resources::vertex_stride;
-    gfx::Ref<gfx::VertexBuffer> buffer;
-    HRESULT hr = device->CreateVertexBuffer(bytes, gfx::USAGE_WRITEONLY, host::mesh_data::fvf, gfx::POOL_MANAGED, &buffer);
-    void* data = nullptr;
-    if (gfx::Succeeded(hr)) hr = buffer->Lock(0, 0, &data, 0);
-    if (gfx::Succeeded(hr)) {
-        std::memcpy(data, mesh.vertices.data(), bytes);
-        hr = buffer->Unlock();
-    }
-    if (gfx::Failed(hr)) {
+    static_assert(sizeof(host::mesh_vertex) == dolphin_resources::vertex_stride);
+    const auto vertices = std::as_bytes(std::span(mesh.vertices).first(count));
+    if (const HRESULT hr = gfx::CreateFilledVertexBuffer(*device, vertices, gfx::USAGE_WRITEONLY, host::mesh_data::fvf, gfx::POOL_MANAGED, out);
+        gfx::Failed(hr)) {
         say("cannot fill a vertex buffer with %s (0x%08X)", host_path, code(hr));
         return hr;
     }
-    *out = std::move(buffer);
     return gfx::S_OK;
 }
 
 // The mesh's triangles as 16-bit indices in a managed, write-only buffer.
 HRESULT make_index_buffer(gfx::Device* device, const char* host_path, const host::mesh_data& mesh, gfx::Ref<gfx::IndexBuffer>* out) {
-    const auto count = static_cast<gfx::UINT>(mesh.indices.size());
-    gfx::Ref<gfx::IndexBuffer> buffer;
-    HRESULT hr = device->CreateIndexBuffer(count * 2, gfx::USAGE_WRITEONLY, gfx::FMT_INDEX16, gfx::POOL_MANAGED, &buffer);
-    void* data = nullptr;
-    if (gfx::Succeeded(hr)) hr = buffer->Lock(0, 0, &data, 0);
-    if (gfx::Succeeded(hr)) {
-        auto* const indices = static_cast<std::uint16_t*>(data);
-        for (gfx::UINT i = 0; i < count; ++i) indices[i] = static_cast<std::uint16_t>(mesh.indices[i]);
-        hr = buffer->Unlock();
-    }
-    if (gfx::Failed(hr)) {
+    // check_mesh saw every index fit.
+    std::vector<std::uint16_t> indices(mesh.indices.size());
+    std::transform(mesh.indices.begin(), mesh.indices.end(), indices.begin(), [](std::uint32_t i) { return static_cast<std::uint16_t>(i); });
+    if (const HRESULT hr = gfx::CreateFilledIndexBuffer(*device, std::as_bytes(std::span(indices)), gfx::USAGE_WRITEONLY, gfx::FMT_INDEX16,
+                                                        gfx::POOL_MANAGED, out);
+        gfx::Failed(hr)) {
         say("cannot fill an index buffer with %s (0x%08X)", host_path, code(hr));
         return hr;
     }
-    *out = std::move(buffer);
     return gfx::S_OK;
 }
 

@@ -1,14 +1,17 @@
 #include "object_flag.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <numbers>
+#include <span>
 #include <utility>
 
+#include "gfx/filled_buffer.h"
 #include "gfx/surface_load.h"
 #include "host/error_box.h"
 
@@ -65,22 +68,20 @@ object_flag::HRESULT object_flag::init(gfx::Device* d) {
         show_error("Could not create a vertex buffer.  hr=0x%x", as_uint(hr));
         return hr;
     }
-    void* data = nullptr;
-    hr = vertices->Lock(0, 0, &data, 0);
+    u_max = _view_width;
+    v_max = _view_height;
+    // The wave places every column but the last and colours the lower edge.
+    std::array<flag_vertex, 2 * pairs> strip{};
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const float u = (1.0f - static_cast<float>(i) / static_cast<float>(pairs - 1)) * u_max;
+        strip[2 * i] = flag_vertex{0, 0, 0, 0, 0, 0, 0xFFFFFFFF, u, 0.0f};
+        strip[2 * i + 1] = flag_vertex{0, 0, 0, 0, 0, 0, 0, u, v_max};
+    }
+    hr = gfx::FillBuffer(*vertices, std::as_bytes(std::span(strip)));
     if (gfx::Failed(hr)) {
         show_error("Could not lock the vertex buffer.  hr=0x%x", as_uint(hr));
         return hr;
     }
-    u_max = _view_width;
-    v_max = _view_height;
-    auto* v = static_cast<flag_vertex*>(data);
-    for (int i = 0; i < pairs; ++i) {
-        const float u = (1.0f - static_cast<float>(i) / static_cast<float>(pairs - 1)) * u_max;
-        // The wave places every column but the last and colours the lower edge.
-        v[2 * i] = flag_vertex{0, 0, 0, 0, 0, 0, 0xFFFFFFFF, u, 0.0f};
-        v[2 * i + 1] = flag_vertex{0, 0, 0, 0, 0, 0, 0, u, v_max};
-    }
-    vertices->Unlock();
 
     hr = animate();
     if (gfx::Failed(hr)) return hr;

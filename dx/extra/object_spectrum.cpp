@@ -1,10 +1,14 @@
 #include "object_spectrum.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <numbers>
+#include <span>
 
+#include "gfx/filled_buffer.h"
 #include "spectrum_color.h"
 
 int object_spectrum::color_steps[3] = {256, 256, 256};
@@ -64,15 +68,13 @@ object_spectrum::HRESULT object_spectrum::make_buffers(gfx::Device* d) {
                                                  gfx::POOL_DEFAULT, &new_vertices);
         gfx::Failed(hr))
         return hr;
-    if (const HRESULT hr = d->CreateIndexBuffer(spectrum::index_bytes, gfx::USAGE_DYNAMIC | gfx::USAGE_WRITEONLY, gfx::FMT_INDEX16,
-                                                gfx::POOL_DEFAULT, &new_indices);
+    // Only a filled index buffer is kept, so one that could not be filled is made again.
+    std::array<std::uint16_t, spectrum::cell_count * spectrum::cell_indices> cell_order{};
+    spectrum::write_indices(cell_order.data());
+    if (const HRESULT hr = gfx::CreateFilledIndexBuffer(*d, std::as_bytes(std::span(cell_order)), gfx::USAGE_DYNAMIC | gfx::USAGE_WRITEONLY,
+                                                        gfx::FMT_INDEX16, gfx::POOL_DEFAULT, &new_indices);
         gfx::Failed(hr))
         return hr;
-    // Only a filled index buffer is kept, so one that could not be filled is made again.
-    void* bytes = nullptr;
-    if (const HRESULT hr = new_indices->Lock(0, 0, &bytes, 0); gfx::Failed(hr)) return hr;
-    spectrum::write_indices(static_cast<std::uint16_t*>(bytes));
-    if (const HRESULT hr = new_indices->Unlock(); gfx::Failed(hr)) return hr;
     vertices = std::move(new_vertices);
     indices = std::move(new_indices);
     return gfx::S_OK;

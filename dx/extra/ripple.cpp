@@ -4,8 +4,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <numbers>
+#include <span>
 #include <system_error>
 #include <utility>
+#include <vector>
+
+#include "gfx/filled_buffer.h"
+#include "logging/log.h"
 
 namespace {
 
@@ -16,41 +21,27 @@ constexpr gfx::VertexElement grid_elements[] = {
 
 unsigned code_of(gfx::HRESULT hr) { return static_cast<unsigned>(hr); }
 
-void write_vertices(float* xy) {
+std::vector<float> grid_vertices() {
     constexpr float last = static_cast<float>(ripple::grid_size - 1);
+    std::vector<float> xy;
+    xy.reserve(2 * ripple::vertex_count);
     for (gfx::UINT i = 0; i < ripple::grid_size; ++i)
         for (gfx::UINT j = 0; j < ripple::grid_size; ++j) {
-            *xy++ = (static_cast<float>(j) / last - 0.5f) * std::numbers::pi_v<float>;
-            *xy++ = (static_cast<float>(i) / last - 0.5f) * std::numbers::pi_v<float>;
+            xy.push_back((static_cast<float>(j) / last - 0.5f) * std::numbers::pi_v<float>);
+            xy.push_back((static_cast<float>(i) / last - 0.5f) * std::numbers::pi_v<float>);
         }
+    return xy;
 }
 
-void write_indices(std::uint16_t* out) {
+std::vector<std::uint16_t> grid_indices() {
     constexpr gfx::UINT n = ripple::grid_size;
     const auto at = [](gfx::UINT row, gfx::UINT column) { return static_cast<std::uint16_t>(row * n + column); };
+    std::vector<std::uint16_t> out;
+    out.reserve(ripple::index_count);
     for (gfx::UINT i = 1; i < n; ++i)
-        for (gfx::UINT j = 1; j < n; ++j) {
-            *out++ = at(i - 1, j - 1);
-            *out++ = at(i, j - 1);
-            *out++ = at(i - 1, j);
-            *out++ = at(i - 1, j);
-            *out++ = at(i, j - 1);
-            *out++ = at(i, j);
-        }
-}
-
-// Makes a buffer with `create`, fills it with `fill` and hands it over only when all of that
-// worked, so a buffer that could not be filled is made again next time.
-template <class Buffer, class Create, class Fill>
-gfx::HRESULT made_and_filled(gfx::Ref<Buffer>* out, Create create, Fill fill) {
-    gfx::Ref<Buffer> buffer;
-    if (const gfx::HRESULT hr = create(&buffer); gfx::Failed(hr)) return hr;
-    void* bytes = nullptr;
-    if (const gfx::HRESULT hr = buffer->Lock(0, 0, &bytes, 0); gfx::Failed(hr)) return hr;
-    fill(bytes);
-    if (const gfx::HRESULT hr = buffer->Unlock(); gfx::Failed(hr)) return hr;
-    *out = std::move(buffer);
-    return gfx::S_OK;
+        for (gfx::UINT j = 1; j < n; ++j)
+            out.insert(out.end(), {at(i - 1, j - 1), at(i, j - 1), at(i - 1, j), at(i - 1, j), at(i, j - 1), at(i, j)});
+    return out;
 }
 
 }  // namespace
@@ -68,14 +59,14 @@ ripple::HRESULT ripple::make_program(gfx::Device* d) {
     if (!*path) return gfx::E_FAIL;  // refused; loc said why
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        std::fprintf(stderr, "ripple: no vertex program file \"%s\"\n", path);
+        logging::Warning("ripple", std::string("no vertex program file \"") + path + "\"");
         return gfx::E_FILE_NOT_FOUND;
     }
     gfx::Ref<gfx::Program> made;
     if (const HRESULT hr = d->CreateProgramFromFile(path, program_entry, gfx::ProgramKind::Vertex, &made); gfx::Failed(hr)) {
         // The device has said what the compiler found.
-        std::fprintf(stderr, "ripple: the vertex program \"%s\" (entry \"%s\") could not be made (0x%08X)\n", path,
-                     program_entry, code_of(hr));
+        logging::Warning("ripple", logging::Format("the vertex program \"%s\" (entry \"%s\") could not be made (0x%08X)", path,
+                                                   program_entry, code_of(hr)));
         return hr;
     }
     world_view_proj = made->GetParameter("mWorldViewProj");
@@ -93,7 +84,7 @@ ripple::HRESULT ripple::init(gfx::Device* d) {
 
     gfx::Ref<gfx::VertexDeclaration> made;
     if (const HRESULT hr = d->CreateVertexDeclaration(grid_elements, &made); gfx::Failed(hr)) {
-        std::fprintf(stderr, "ripple: the device refused the grid's vertex declaration (0x%08X)\n", code_of(hr));
+        logging::Warning("ripple", logging::Format("the device refused the grid's vertex declaration (0x%08X)", code_of(hr)));
         return hr;
     }
     if (const HRESULT hr = make_program(d); gfx::Failed(hr)) return hr;
@@ -106,20 +97,17 @@ ripple::HRESULT ripple::make_grid(gfx::Device* d) {
     gfx::Device* const owner = d->Front();
     if (vertices && vertices->GetDevice() != owner) vertices.Reset();
     if (indices && indices->GetDevice() != owner) indices.Reset();
+    // A buffer is kept only once filled, so one that could not be filled is made again.
     if (!indices) {
-        const HRESULT hr = made_and_filled(
-            &indices,
-            [d](gfx::Ref<gfx::IndexBuffer>* b) {
-                return d->CreateIndexBuffer(index_count * sizeof(std::uint16_t), 0, gfx::FMT_INDEX16, gfx::POOL_DEFAULT, b);
-            },
-            [](void* bytes) { write_indices(static_cast<std::uint16_t*>(bytes)); });
-        if (gfx::Failed(hr)) return hr;
+        const std::vector<std::uint16_t> triangles = grid_indices();
+        if (const HRESULT hr =
+                gfx::CreateFilledIndexBuffer(*d, std::as_bytes(std::span(triangles)), 0, gfx::FMT_INDEX16, gfx::POOL_DEFAULT, &indices);
+            gfx::Failed(hr))
+            return hr;
     }
     if (!vertices) {
-        return made_and_filled(
-            &vertices,
-            [d](gfx::Ref<gfx::VertexBuffer>* b) { return d->CreateVertexBuffer(vertex_count * vertex_stride, 0, 0, gfx::POOL_DEFAULT, b); },
-            [](void* bytes) { write_vertices(static_cast<float*>(bytes)); });
+        const std::vector<float> points = grid_vertices();
+        return gfx::CreateFilledVertexBuffer(*d, std::as_bytes(std::span(points)), 0, 0, gfx::POOL_DEFAULT, &vertices);
     }
     return gfx::S_OK;
 }

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <span>
 
+#include "gfx/filled_buffer.h"
 #include "water_refraction.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -244,18 +246,11 @@ water_surface::HRESULT water_surface::set_device(gfx::Device* device) {
 }
 
 water_surface::HRESULT water_surface::make_indices() {
-    gfx::Ref<gfx::IndexBuffer> made;
-    if (const HRESULT hr = device_->CreateIndexBuffer(index_count * sizeof(std::uint16_t), gfx::USAGE_DYNAMIC | gfx::USAGE_WRITEONLY,
-                                                      gfx::FMT_INDEX16, gfx::POOL_DEFAULT, &made);
-        gfx::Failed(hr))
-        return hr;
-    void* bytes = nullptr;
-    if (const HRESULT hr = made->Lock(0, 0, &bytes, gfx::LOCK_DISCARD); gfx::Failed(hr)) return hr;
-    tavo_water::write_strip(std::span<std::uint16_t, index_count>(static_cast<std::uint16_t*>(bytes), index_count));
-    if (const HRESULT hr = made->Unlock(); gfx::Failed(hr)) return hr;
+    std::array<std::uint16_t, index_count> strip{};
+    tavo_water::write_strip(strip);
     // Kept only once filled, so a buffer that could not be filled is made again.
-    indices_ = std::move(made);
-    return gfx::S_OK;
+    return gfx::CreateFilledIndexBuffer(*device_, std::as_bytes(std::span(strip)), gfx::USAGE_DYNAMIC | gfx::USAGE_WRITEONLY, gfx::FMT_INDEX16,
+                                        gfx::POOL_DEFAULT, &indices_, gfx::LOCK_DISCARD);
 }
 
 water_surface::HRESULT water_surface::make_vertices() {

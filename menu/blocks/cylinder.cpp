@@ -2,10 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <numbers>
+#include <span>
 
 #include "block_clock.h"
+#include "gfx/filled_buffer.h"
 
 namespace {
 
@@ -84,20 +85,20 @@ cylinder::HRESULT cylinder::init(gfx::Device* device) {
     s.device = device;
     set_draw_states(device);
 
+    // A buffer of another device must not be drawn here; one of this device still may.
+    const auto forget_other_device = [&] {
+        if (s.vertices && s.vertices->GetDevice() != device->Front()) s.vertices.Reset();
+    };
     gfx::Ref<gfx::VertexBuffer> made;
     if (gfx::Failed(device->CreateVertexBuffer(buffer_bytes, 0, fvf, gfx::POOL_DEFAULT, &made))) {
-        // A buffer of another device must not be drawn here; one of this device still may.
-        if (s.vertices && s.vertices->GetDevice() != device->Front()) s.vertices.Reset();
+        forget_other_device();
         return gfx::E_FAIL;
     }
-    void* bytes = nullptr;
-    if (const HRESULT hr = made->Lock(0, 0, &bytes, 0); gfx::Failed(hr)) {
-        if (s.vertices && s.vertices->GetDevice() != device->Front()) s.vertices.Reset();
+    const auto vertices = strip();
+    if (const HRESULT hr = gfx::FillBuffer(*made, std::as_bytes(std::span(vertices))); gfx::Failed(hr)) {
+        forget_other_device();
         return hr;
     }
-    const auto vertices = strip();
-    std::memcpy(bytes, vertices.data(), sizeof vertices);
-    if (const HRESULT hr = made->Unlock(); gfx::Failed(hr)) return hr;
     s.vertices = std::move(made);
     return gfx::S_OK;
 }

@@ -1,6 +1,8 @@
 #include "quad_buffer.h"
 
-#include <cstring>
+#include <span>
+
+#include "gfx/filled_buffer.h"
 
 namespace blocks {
 
@@ -16,10 +18,7 @@ bool drawable_on(const gfx::VertexBuffer* buffer, gfx::Device* device) {
 
 gfx::HRESULT fill_quad_buffer(gfx::Device* device, gfx::VertexBuffer* buffer, const quad_vertices& corners) {
     if (!drawable_on(buffer, device)) return gfx::E_FAIL;
-    void* bytes = nullptr;
-    if (const gfx::HRESULT hr = buffer->Lock(0, 0, &bytes, 0); gfx::Failed(hr)) return hr;
-    std::memcpy(bytes, corners.data(), sizeof corners);
-    return buffer->Unlock();
+    return gfx::FillBuffer(*buffer, std::as_bytes(std::span(corners)));
 }
 
 void stretch_texture(quad_vertices& corners, float width, float height) {

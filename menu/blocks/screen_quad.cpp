@@ -1,9 +1,10 @@
 #include "screen_quad.h"
 
 #include <cstdio>
-#include <cstring>
+#include <span>
 
 #include "block_clock.h"
+#include "gfx/filled_buffer.h"
 #include "host/texture_loader.h"
 
 namespace {
@@ -67,10 +68,7 @@ screen_quad::HRESULT screen_quad::restore(gfx::Device* device) {
             return hr;
         vertices = std::move(made);
     }
-    void* bytes = nullptr;
-    if (const HRESULT hr = vertices->Lock(0, 0, &bytes, 0); gfx::Failed(hr)) return hr;
-    std::memcpy(bytes, quad.data(), sizeof quad);
-    return vertices->Unlock();
+    return gfx::FillBuffer(*vertices, std::as_bytes(std::span(quad)));
 }
 
 screen_quad::HRESULT screen_quad::render(gfx::Device* device, gfx::BaseTexture* texture) {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "font_file.h"
+#include "framework/font_file.h"
 #include "gfx/gl_device.h"
 
 namespace framework {

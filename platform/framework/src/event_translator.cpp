@@ -1,7 +1,7 @@
 #include "event_translator.h"
 
+#include "framework/utf8.h"
 #include "framework/virtual_keys.h"
-#include "utf8.h"
 
 namespace framework {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "font_file.h"
+#include "framework/font_file.h"
 #include "glyph_atlas.h"
 
 namespace framework {

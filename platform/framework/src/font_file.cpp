@@ -1,4 +1,4 @@
-#include "font_file.h"
+#include "framework/font_file.h"
 
 #include <fontconfig/fontconfig.h>
 

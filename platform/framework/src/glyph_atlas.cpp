@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "utf8.h"
+#include "framework/utf8.h"
 
 namespace framework {
 

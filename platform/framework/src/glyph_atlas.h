@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "font_file.h"
+#include "framework/font_file.h"
 
 namespace framework {
 

@@ -10,11 +10,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <numbers>
+#include <span>
 #include <string>
 
 #include "bmp_file.h"
+#include "gfx/filled_buffer.h"
 #include "gfx/gl_device.h"
 
 namespace {
@@ -78,16 +79,10 @@ HRESULT MakeScene(Device& device, Scene* scene) {
         {-1, -1, 0, 0xFFFFFF40, 0, 1},
     };
     const std::uint16_t order[6] = {0, 1, 2, 0, 2, 3};
-    if (Failed(hr = device.CreateVertexBuffer(sizeof(quad), USAGE_WRITEONLY, VertexFvf, POOL_MANAGED, &scene->vertices))) return hr;
-    if (Failed(hr = device.CreateIndexBuffer(sizeof(order), USAGE_WRITEONLY, FMT_INDEX16, POOL_MANAGED, &scene->indices))) return hr;
-    void* data = nullptr;
-    if (Failed(hr = scene->vertices->Lock(0, 0, &data, 0))) return hr;
-    std::memcpy(data, quad, sizeof(quad));
-    scene->vertices->Unlock();
-    if (Failed(hr = scene->indices->Lock(0, 0, &data, 0))) return hr;
-    std::memcpy(data, order, sizeof(order));
-    scene->indices->Unlock();
-    return S_OK;
+    if (Failed(hr = CreateFilledVertexBuffer(device, std::as_bytes(std::span(quad)), USAGE_WRITEONLY, VertexFvf, POOL_MANAGED,
+                                             &scene->vertices)))
+        return hr;
+    return CreateFilledIndexBuffer(device, std::as_bytes(std::span(order)), USAGE_WRITEONLY, FMT_INDEX16, POOL_MANAGED, &scene->indices);
 }
 
 void DrawFrame(Device& device, const Scene& scene, float seconds) {

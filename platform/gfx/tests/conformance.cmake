@@ -5,6 +5,7 @@ add_library(gfx_conformance STATIC
   ${CMAKE_CURRENT_LIST_DIR}/conformance_frame_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/conformance_geometry_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/conformance_buffer_rows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/conformance_filled_buffer_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/conformance_resource_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/conformance_program_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/state_block_rows.cpp)

@@ -36,6 +36,7 @@ TEST_P(GlConformance, Row) { RunRow(); }
 INSTANTIATE_TEST_SUITE_P(Frame, GlConformance, ::testing::ValuesIn(FrameRows()), RowName);
 INSTANTIATE_TEST_SUITE_P(Geometry, GlConformance, ::testing::ValuesIn(GeometryRows()), RowName);
 INSTANTIATE_TEST_SUITE_P(Buffers, GlConformance, ::testing::ValuesIn(BufferRows()), RowName);
+INSTANTIATE_TEST_SUITE_P(FilledBuffers, GlConformance, ::testing::ValuesIn(FilledBufferRows()), RowName);
 INSTANTIATE_TEST_SUITE_P(Resources, GlConformance, ::testing::ValuesIn(ResourceRows()), RowName);
 INSTANTIATE_TEST_SUITE_P(Programs, GlConformance, ::testing::ValuesIn(ProgramRows()), RowName);
 INSTANTIATE_TEST_SUITE_P(StateBlocks, GlConformance, ::testing::ValuesIn(StateBlockRows()), RowName);

@@ -18,6 +18,7 @@ TEST_P(MemoryConformance, Row) { RunRow(); }
 INSTANTIATE_TEST_SUITE_P(Frame, MemoryConformance, ::testing::ValuesIn(FrameRows()), RowName);
 INSTANTIATE_TEST_SUITE_P(Geometry, MemoryConformance, ::testing::ValuesIn(GeometryRows()), RowName);
 INSTANTIATE_TEST_SUITE_P(Buffers, MemoryConformance, ::testing::ValuesIn(BufferRows()), RowName);
+INSTANTIATE_TEST_SUITE_P(FilledBuffers, MemoryConformance, ::testing::ValuesIn(FilledBufferRows()), RowName);
 INSTANTIATE_TEST_SUITE_P(Resources, MemoryConformance, ::testing::ValuesIn(ResourceRows()), RowName);
 INSTANTIATE_TEST_SUITE_P(Programs, MemoryConformance, ::testing::ValuesIn(ProgramRows()), RowName);
 INSTANTIATE_TEST_SUITE_P(StateBlocks, MemoryConformance, ::testing::ValuesIn(StateBlockRows()), RowName);

@@ -116,6 +116,8 @@ std::vector<Row> FrameRows();
 std::vector<Row> GeometryRows();
 // Buffer usage and lock flags: dynamic buffers, discard and no-overwrite locks.
 std::vector<Row> BufferRows();
+// Buffers made with their contents and contents written over a buffer (gfx/filled_buffer.h).
+std::vector<Row> FilledBufferRows();
 std::vector<Row> ResourceRows();
 std::vector<Row> ProgramRows();
 // State blocks: capture, change, apply, and the state is as captured.

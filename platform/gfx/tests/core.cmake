@@ -4,6 +4,7 @@ plink_test(gfx_core_tests LABEL gfx
     ${CMAKE_CURRENT_LIST_DIR}/core_math.cpp
     ${CMAKE_CURRENT_LIST_DIR}/core_memory_images.cpp
     ${CMAKE_CURRENT_LIST_DIR}/core_memory_buffers.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/core_filled_buffer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/core_memory_state.cpp
     ${CMAKE_CURRENT_LIST_DIR}/core_programs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/core_program_includes.cpp

@@ -1,18 +1,25 @@
 #include "host/mesh.h"
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
+#include <span>
+
+#include "gfx/filled_buffer.h"
 
 namespace host {
 
 namespace {
 
+// The triangles' corners in `order` as `Index`es, in a managed write-only buffer.
 template <class Index>
-void write_indices(void* to, const std::vector<std::uint32_t>& indices, const std::vector<std::uint32_t>& order) {
-    auto* out = static_cast<Index*>(to);
+gfx::HRESULT make_index_buffer(gfx::Device& device, const std::vector<std::uint32_t>& indices, const std::vector<std::uint32_t>& order,
+                               gfx::Ref<gfx::IndexBuffer>* out) {
+    std::vector<Index> sorted;
+    sorted.reserve(3 * order.size());
     for (const std::uint32_t face : order)
-        for (int corner = 0; corner < 3; ++corner) *out++ = static_cast<Index>(indices[3 * face + static_cast<std::uint32_t>(corner)]);
+        for (std::uint32_t corner = 0; corner < 3; ++corner) sorted.push_back(static_cast<Index>(indices[3 * face + corner]));
+    constexpr gfx::Format format = sizeof(Index) == 2 ? gfx::FMT_INDEX16 : gfx::FMT_INDEX32;
+    return gfx::CreateFilledIndexBuffer(device, std::as_bytes(std::span(sorted)), gfx::USAGE_WRITEONLY, format, gfx::POOL_MANAGED, out);
 }
 
 }  // namespace
@@ -48,30 +55,16 @@ gfx::HRESULT mesh::create(gfx::Device* device, const mesh_data& data) {
         }
     }
 
-    const auto vertex_bytes = static_cast<gfx::UINT>(data.vertices.size() * sizeof(mesh_vertex));
-    const bool sixteen = data.sixteen_bit_indices();
-    const gfx::UINT index_size = sixteen ? 2 : 4;
-    const auto index_bytes = static_cast<gfx::UINT>(data.indices.size() * index_size);
-
     gfx::Ref<gfx::VertexBuffer> vertices;
     gfx::Ref<gfx::IndexBuffer> indices;
-    if (const gfx::HRESULT hr = device->CreateVertexBuffer(vertex_bytes, gfx::USAGE_WRITEONLY, mesh_data::fvf, gfx::POOL_MANAGED, &vertices);
+    if (const gfx::HRESULT hr = gfx::CreateFilledVertexBuffer(*device, std::as_bytes(std::span(data.vertices)), gfx::USAGE_WRITEONLY,
+                                                              mesh_data::fvf, gfx::POOL_MANAGED, &vertices);
         gfx::Failed(hr))
         return hr;
-    if (const gfx::HRESULT hr = device->CreateIndexBuffer(index_bytes, gfx::USAGE_WRITEONLY, sixteen ? gfx::FMT_INDEX16 : gfx::FMT_INDEX32,
-                                                          gfx::POOL_MANAGED, &indices);
+    if (const gfx::HRESULT hr = data.sixteen_bit_indices() ? make_index_buffer<std::uint16_t>(*device, data.indices, order, &indices)
+                                                           : make_index_buffer<std::uint32_t>(*device, data.indices, order, &indices);
         gfx::Failed(hr))
         return hr;
-    void* bytes = nullptr;
-    if (const gfx::HRESULT hr = vertices->Lock(0, 0, &bytes, 0); gfx::Failed(hr)) return hr;
-    std::memcpy(bytes, data.vertices.data(), vertex_bytes);
-    if (const gfx::HRESULT hr = vertices->Unlock(); gfx::Failed(hr)) return hr;
-    if (const gfx::HRESULT hr = indices->Lock(0, 0, &bytes, 0); gfx::Failed(hr)) return hr;
-    if (sixteen)
-        write_indices<std::uint16_t>(bytes, data.indices, order);
-    else
-        write_indices<std::uint32_t>(bytes, data.indices, order);
-    if (const gfx::HRESULT hr = indices->Unlock(); gfx::Failed(hr)) return hr;
 
     device_ = device;
     vertices_ = std::move(vertices);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <mutex>
 #include <set>
@@ -14,10 +13,11 @@
 
 #include <glm/common.hpp>
 
-#include "font_file.h"
+#include "framework/font_file.h"
+#include "framework/utf8.h"
 #include "glyph_outlines.h"
 #include "outline_fill.h"
-#include "utf8.h"
+#include "logging/log.h"
 
 namespace host {
 
@@ -35,7 +35,7 @@ void say_fallback(const std::string& requested, const std::string& used) {
     static std::set<std::string> said;
     const std::scoped_lock hold(lock);
     if (said.insert(requested).second)
-        std::fprintf(stderr, "tavo: text_mesh: no font \"%s\"; using %s instead\n", requested.c_str(), used.c_str());
+        logging::Warning("text_mesh", "no font \"" + requested + "\"; using " + used + " instead");
 }
 
 gfx::Vector3 at(const glm::dvec2& p, float z) { return {static_cast<float>(p.x), static_cast<float>(p.y), z}; }
@@ -109,7 +109,7 @@ std::size_t glyph_end(const detail::text_outlines& outlines, std::size_t g) {
 
 gfx::HRESULT text_mesh(const char* face, const char* text, float deviation, float extrusion, mesh_data* out) {
     if (!face || !text || !out || !std::isfinite(deviation) || deviation < 0 || !std::isfinite(extrusion) || extrusion < 0) {
-        std::fprintf(stderr, "tavo: text_mesh: %s\n", !face || !text || !out ? "a null argument" : "deviation and extrusion must be finite and not negative");
+        logging::Error("text_mesh", !face || !text || !out ? "a null argument" : "deviation and extrusion must be finite and not negative");
         return gfx::ERR_INVALIDCALL;
     }
     out->clear();
@@ -118,13 +118,13 @@ gfx::HRESULT text_mesh(const char* face, const char* text, float deviation, floa
 
     const framework::FontFile font = framework::FindFontFile(face, false, false);
     if (font.path.empty()) {
-        std::fprintf(stderr, "tavo: text_mesh: fontconfig finds no font for \"%s\"\n", face);
+        logging::Warning("text_mesh", std::string("fontconfig finds no font for \"") + face + "\"");
         return gfx::E_FAIL;
     }
     std::string why;
     detail::text_outlines outlines;
     if (!detail::outline_text(font.path, font.index, std::u32string(characters.begin(), characters.end()), deviation, &outlines, &why)) {
-        std::fprintf(stderr, "tavo: text_mesh: \"%s\": %s\n", face, why.c_str());
+        logging::Warning("text_mesh", "\"" + std::string(face) + "\": " + why);
         return gfx::E_FAIL;
     }
     // fontconfig always offers a face; where the name is not the face's and the face is
@@ -150,7 +150,7 @@ gfx::HRESULT text_mesh(const char* face, const char* text, float deviation, floa
         detail::filled_outline fill;
         if (!detail::fill_outline(contours, outlines.even_odd, &fill, &why)) {
             out->clear();
-            std::fprintf(stderr, "tavo: text_mesh: \"%s\": %s\n", text, why.c_str());
+            logging::Warning("text_mesh", "\"" + std::string(text) + "\": " + why);
             return gfx::E_FAIL;
         }
         extrude(fill, extrusion, out);

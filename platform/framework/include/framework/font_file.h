@@ -1,4 +1,5 @@
-// Finding a font file by family name and style through fontconfig.
+// Finding a font file by family name and style through fontconfig: the framework's text font
+// and the host's 3D text ask the same way, so a name gives both the same face.
 #pragma once
 
 #include <string>

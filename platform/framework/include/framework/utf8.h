@@ -1,4 +1,5 @@
-// Decoding UTF-8 text into characters.
+// Decoding UTF-8 text into characters, for everything that lays out glyphs (the framework's
+// font, its text input, the host's 3D text), so malformed text reads the same everywhere.
 #pragma once
 
 #include <string_view>
