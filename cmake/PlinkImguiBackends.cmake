@@ -4,9 +4,11 @@
 # /usr/share/doc/libimgui-dev/examples/backends and the headers in /usr/include/imgui/backends.
 #
 # Needs pkg_check_modules(IMGUI ...) first. Sets the cache variables IMGUI_BACKENDS_DIR (the
-# folder of imgui_impl_sdl.cpp and imgui_impl_opengl3.cpp) and IMGUI_BACKENDS_INCLUDE_DIR
-# (the folder of their headers); either can be given by hand with -D when the search cannot
-# find them, and configuring stops with the file missing and how to point at it.
+# folder of the SDL2 backend's source and imgui_impl_opengl3.cpp) and
+# IMGUI_BACKENDS_INCLUDE_DIR (the folder of their headers); either can be given by hand with
+# -D when the search cannot find them, and configuring stops with the file missing and how to
+# point at it. The SDL2 backend is imgui_impl_sdl2.* from Dear ImGui 1.89 on and
+# imgui_impl_sdl.* before (Debian 12 ships 1.86); IMGUI_SDL_BACKEND names the one found.
 
 set(_imgui_backend_hints ${IMGUI_INCLUDE_DIRS})
 foreach(_prefix IN LISTS IMGUI_PREFIX CMAKE_SYSTEM_PREFIX_PATH)
@@ -14,13 +16,18 @@ foreach(_prefix IN LISTS IMGUI_PREFIX CMAKE_SYSTEM_PREFIX_PATH)
        ${_prefix}/share/doc/libimgui-dev/examples ${_prefix}/share/doc/imgui/examples)
 endforeach()
 
-find_path(IMGUI_BACKENDS_DIR NAMES imgui_impl_sdl.cpp
+find_path(IMGUI_BACKENDS_DIR NAMES imgui_impl_sdl2.cpp imgui_impl_sdl.cpp
   HINTS ${_imgui_backend_hints} PATH_SUFFIXES backends
-  DOC "Folder of Dear ImGui's backend sources imgui_impl_sdl.cpp and imgui_impl_opengl3.cpp")
+  DOC "Folder of Dear ImGui's backend sources imgui_impl_sdl2.cpp (or imgui_impl_sdl.cpp) and imgui_impl_opengl3.cpp")
+if(EXISTS "${IMGUI_BACKENDS_DIR}/imgui_impl_sdl2.cpp")
+  set(IMGUI_SDL_BACKEND imgui_impl_sdl2)
+else()
+  set(IMGUI_SDL_BACKEND imgui_impl_sdl)
+endif()
 # The headers beside the sources first, so that both come from one version.
-find_path(IMGUI_BACKENDS_INCLUDE_DIR NAMES imgui_impl_sdl.h
+find_path(IMGUI_BACKENDS_INCLUDE_DIR NAMES ${IMGUI_SDL_BACKEND}.h
   HINTS ${IMGUI_BACKENDS_DIR} ${_imgui_backend_hints} PATH_SUFFIXES backends
-  DOC "Folder of Dear ImGui's backend headers imgui_impl_sdl.h and imgui_impl_opengl3.h")
+  DOC "Folder of Dear ImGui's backend headers ${IMGUI_SDL_BACKEND}.h and imgui_impl_opengl3.h")
 
 function(_plink_require_imgui_backend folder_variable)
   foreach(file IN LISTS ARGN)
@@ -33,5 +40,5 @@ function(_plink_require_imgui_backend folder_variable)
     endif()
   endforeach()
 endfunction()
-_plink_require_imgui_backend(IMGUI_BACKENDS_DIR imgui_impl_sdl.cpp imgui_impl_opengl3.cpp)
-_plink_require_imgui_backend(IMGUI_BACKENDS_INCLUDE_DIR imgui_impl_sdl.h imgui_impl_opengl3.h)
+_plink_require_imgui_backend(IMGUI_BACKENDS_DIR ${IMGUI_SDL_BACKEND}.cpp imgui_impl_opengl3.cpp)
+_plink_require_imgui_backend(IMGUI_BACKENDS_INCLUDE_DIR ${IMGUI_SDL_BACKEND}.h imgui_impl_opengl3.h)

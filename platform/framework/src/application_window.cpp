@@ -4,7 +4,12 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <imgui_impl_opengl3.h>
+// The SDL2 backend's header took the name imgui_impl_sdl2.h in Dear ImGui 1.89.
+#if __has_include(<imgui_impl_sdl2.h>)
+#include <imgui_impl_sdl2.h>
+#else
 #include <imgui_impl_sdl.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
