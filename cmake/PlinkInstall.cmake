@@ -1,6 +1,6 @@
 # Where `cmake --install BUILD --prefix P` puts things, in the GNU layout under P:
 #   bin/          plink, plink-texture, tavo
-#   lib/          libtavo-host.so and the plug-ins libtavo-text.so, libtavo-menu.so
+#   lib/          libplink-log.so, libtavo-host.so and the plug-ins libtavo-text.so, libtavo-menu.so
 #   share/tavo/   the player's data root
 #   share/plink/  plink's pictures and programs (its working directory)
 # Nothing built refers to the build tree or the prefix by an absolute path: run paths are
