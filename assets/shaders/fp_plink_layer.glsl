@@ -12,10 +12,6 @@
 #include "plink_lit_surface.glsl"
 #include "plink_drop_texels.glsl"
 
-uniform sampler2D OffsetMap0;
-uniform sampler2D OffsetMap1;
-uniform sampler2D OffsetMap2;
-uniform sampler2D OffsetMap3;
 uniform sampler2D DropNrms;
 uniform float MagCoeff;
 uniform float ViewCoeff;
@@ -69,9 +65,8 @@ vec4 Lens(DropView v, vec2 delta) {
 
 void main() {
     vec2 blocks = gfx_TexCoord[2].xy;
-    ivec2 cell = ivec2(floor(blocks * 2.0));
-    ivec4 texels[4] = ivec4[4](TexelAt(OffsetMap0, cell), TexelAt(OffsetMap1, cell), TexelAt(OffsetMap2, cell),
-                               TexelAt(OffsetMap3, cell));
+    ivec2 cell = CellUnder(blocks);
+    ivec4 texels[4] = LayerTexels(cell);
 
     // The layers whose texel decodes to a drop (a cleared one decodes to nothing) whose
     // picture reaches the fragment.

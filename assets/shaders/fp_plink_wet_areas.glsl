@@ -4,10 +4,6 @@
 
 #include "plink_drop_texels.glsl"
 
-uniform sampler2D OffsetMap0;
-uniform sampler2D OffsetMap1;
-uniform sampler2D OffsetMap2;
-uniform sampler2D OffsetMap3;
 uniform sampler2D DropNrms;
 
 // The software renderer runs every instruction for every pixel of a block of pixels,
@@ -18,9 +14,8 @@ uniform sampler2D DropNrms;
 // than 0.82 of its size from its centre.
 void main() {
     vec2 blocks = gfx_TexCoord[2].xy;
-    ivec2 cell = ivec2(floor(blocks * 2.0));
-    ivec4 texels[4] = ivec4[4](TexelAt(OffsetMap0, cell), TexelAt(OffsetMap1, cell), TexelAt(OffsetMap2, cell),
-                               TexelAt(OffsetMap3, cell));
+    ivec2 cell = CellUnder(blocks);
+    ivec4 texels[4] = LayerTexels(cell);
     int near = 0;
     vec2 deltas[4];
     for (int i = 0; i < 4; ++i) {

@@ -5,6 +5,11 @@
 // that a cleared texel decodes to nothing; the drop's angle (blue, 256ths of a turn); its
 // size (alpha).
 
+uniform sampler2D OffsetMap0;
+uniform sampler2D OffsetMap1;
+uniform sampler2D OffsetMap2;
+uniform sampler2D OffsetMap3;
+
 // The way a drop runs for each value of its angle byte, (cos, sin) of pi - angle x 2 pi / 256.
 uniform vec2 Heading[256];
 
@@ -20,6 +25,14 @@ vec3 DropDensity(float size) {
 // The texel of one layer's map under the fragment, as bytes. The maps are 8, 16 or 32
 // texels wide, powers of two, so `&` wraps a cell onto the map.
 ivec4 TexelAt(sampler2D map, ivec2 cell) { return ivec4(texelFetch(map, cell & (textureSize(map, 0) - 1), 0) * 255.0 + 0.5); }
+
+// The offset-map cell under the fragment, at `blocks` (its place in blocks of 2 x 2 texels).
+ivec2 CellUnder(vec2 blocks) { return ivec2(floor(blocks * 2.0)); }
+
+// The four layers' texels of `cell`, layer 0 first.
+ivec4[4] LayerTexels(ivec2 cell) {
+    return ivec4[4](TexelAt(OffsetMap0, cell), TexelAt(OffsetMap1, cell), TexelAt(OffsetMap2, cell), TexelAt(OffsetMap3, cell));
+}
 
 // Where the fragment lies from the centre of texel `t`'s drop, in offset-map texels, at
 // `blocks` (the fragment's place in blocks of 2 x 2 texels).

@@ -15,6 +15,7 @@
 
 #include "gfx/gl_device.h"
 #include "gfx/readback.h"
+#include "gl_picture_support.h"
 #include "ripple_test_support.h"
 
 namespace {
@@ -53,17 +54,7 @@ protected:
     }
 
     // A 64 x 64 picture, `color_at` each texel (row 0 at the top).
-    void make_picture(const std::function<std::uint32_t(int x, int y)>& color_at) {
-        constexpr int edge = 64;
-        ASSERT_EQ(device->CreateTexture(edge, edge, 1, 0, gfx::FMT_A8R8G8B8, gfx::POOL_MANAGED, &picture), gfx::S_OK);
-        gfx::LockedRect locked;
-        ASSERT_EQ(picture->LockRect(0, &locked, nullptr, 0), gfx::S_OK);
-        for (int y = 0; y < edge; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
-            for (int x = 0; x < edge; ++x) row[x] = color_at(x, y);
-        }
-        ASSERT_EQ(picture->UnlockRect(0), gfx::S_OK);
-    }
+    void make_picture(const std::function<std::uint32_t(int x, int y)>& color_at) { picture = gl_picture::make(*device, 64, color_at); }
 
     // The ripple drawn at host time `seconds` over black.
     std::vector<std::uint32_t> draw_at(ripple& r, double seconds) {

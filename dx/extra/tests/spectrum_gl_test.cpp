@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/gl_device.h"
+#include "gl_picture_support.h"
 #include "gfx/readback.h"
 #include "host/presenter.h"
 #include "object_spectrum.h"
@@ -28,15 +29,8 @@ protected:
         host.attach(device.get(), width, height);
         ASSERT_EQ(spectrum.init(device.get()), gfx::S_OK);
         // What the host hands it: a picture, here light squares of two greys.
-        constexpr int edge = 64;
-        ASSERT_EQ(device->CreateTexture(edge, edge, 1, 0, gfx::FMT_A8R8G8B8, gfx::POOL_MANAGED, &picture), gfx::S_OK);
-        gfx::LockedRect locked;
-        ASSERT_EQ(picture->LockRect(0, &locked, nullptr, 0), gfx::S_OK);
-        for (int y = 0; y < edge; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
-            for (int x = 0; x < edge; ++x) row[x] = (x / 8 + y / 8) % 2 ? 0xFFFFFFFF : 0xFFB0B0B0;
-        }
-        ASSERT_EQ(picture->UnlockRect(0), gfx::S_OK);
+        picture = gl_picture::make(*device, 64, [](int x, int y) { return (x / 8 + y / 8) % 2 ? 0xFFFFFFFFu : 0xFFB0B0B0u; });
+        ASSERT_TRUE(picture);
     }
     void TearDown() override {
         picture.Reset();

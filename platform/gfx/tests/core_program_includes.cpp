@@ -4,36 +4,25 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "gfx/memory_device.h"
 #include "gfx/program_error.h"
 #include "gfx/program_includes.h"
+#include "effect_test_files.h"
 
 namespace gfx {
 namespace {
 
 class ProgramIncludes : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::path(::testing::TempDir()) /
-              ("gfx_includes_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    std::string Write(const std::string& name, const std::string& text) {
-        const auto path = dir / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
-    }
+    std::string Write(const std::string& name, const std::string& text) { return folder.Write(name, text); }
     detail::ExpandedProgram Expand(const std::string& name, const std::string& text, std::size_t most = kMaxProgramFileBytes) {
         return detail::ExpandIncludes(text, Write(name, text), most);
     }
 
-    std::filesystem::path dir;
+    test::EffectFolder folder;
+    const std::filesystem::path& dir = folder.Path();
 };
 
 TEST_F(ProgramIncludes, IncludedFilesTakeTheDirectivesPlaceWithTheirLinesNumbered) {

@@ -66,6 +66,7 @@ public:
         std::ofstream(path, std::ios::binary) << text;
         return path.string();
     }
+    const std::filesystem::path& Path() const { return dir_; }
 
 private:
     std::filesystem::path dir_;
