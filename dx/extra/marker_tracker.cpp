@@ -57,7 +57,7 @@ logging::Verbatim(logging::Level::info, logging::Stream::out, logging::Format("I
         return inert("camera parameters \"" + files.camera + "\": " + ar::last_error());
     }
 logging::Verbatim(logging::Level::info, logging::Stream::out, "*** Camera Parameter ***\n");
-    arParamDisp(&s.camera);
+    if (logging::Shows(logging::Level::info)) arParamDisp(&s.camera);  // part of the diagnostics above
 
     if (s.object_file_mode) {
         int count = 0;

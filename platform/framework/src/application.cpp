@@ -84,7 +84,7 @@ gfx::HRESULT Application::Create(const RunOptions& options) {
         if (!options.headless)
             factory_ = MakeGlDeviceFactory();
         else if (!options.screenshot.empty())
-            factory_ = MakeOffscreenDeviceFactory(m_strWindowTitle);
+            factory_ = MakeOffscreenDeviceFactory();
         else
             factory_ = MakeRecordingDeviceFactory();
     }

@@ -35,7 +35,7 @@ private:
 
 class OffscreenDeviceFactory final : public DeviceFactory {
 public:
-    explicit OffscreenDeviceFactory(std::string title) : title_(std::move(title)), fallback_(MakeRecordingDeviceFactory()) {}
+    OffscreenDeviceFactory() : fallback_(MakeRecordingDeviceFactory()) {}
 
     std::unique_ptr<gfx::Device> Create(SDL_Window*, const DeviceSettings& settings, std::string* error) override {
         std::string why;
@@ -53,14 +53,13 @@ public:
     }
 
 private:
-    std::string title_;
     std::unique_ptr<DeviceFactory> fallback_;
 };
 
 }  // namespace
 
-std::unique_ptr<DeviceFactory> MakeOffscreenDeviceFactory(std::string title) {
-    return std::make_unique<OffscreenDeviceFactory>(std::move(title));
+std::unique_ptr<DeviceFactory> MakeOffscreenDeviceFactory() {
+    return std::make_unique<OffscreenDeviceFactory>();
 }
 
 }  // namespace framework

@@ -11,7 +11,7 @@ namespace framework {
 
 // OpenGL through SDL's off-screen video driver (EGL, no display needed). Where no such
 // context can be made, the device in memory of MakeRecordingDeviceFactory, after a line on
-// standard error ("`title`: ...") saying that nothing will be drawn.
-std::unique_ptr<DeviceFactory> MakeOffscreenDeviceFactory(std::string title);
+// the logger's warning that nothing will be drawn.
+std::unique_ptr<DeviceFactory> MakeOffscreenDeviceFactory();
 
 }  // namespace framework

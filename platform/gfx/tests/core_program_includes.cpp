@@ -59,6 +59,7 @@ TEST_F(ProgramIncludes, WhatCannotBeIncludedIsRefusedNamingTheFileAndLine) {
     Write("sub/inner.glsl", "float F() { return 1.0; }\n");
     std::filesystem::create_directories(dir / "folder.glsl");
     ASSERT_EQ(mkfifo((dir / "pipe.glsl").c_str(), 0600), 0);
+    std::filesystem::create_symlink("loop.glsl", dir / "loop.glsl");
     Write("self.glsl", "#include \"self.glsl\"\n");
     Write("ping.glsl", "#include \"pong.glsl\"\n");
     Write("pong.glsl", "\n#include \"ping.glsl\"\n");
@@ -79,6 +80,7 @@ TEST_F(ProgramIncludes, WhatCannotBeIncludedIsRefusedNamingTheFileAndLine) {
         {"#include \"missing.glsl\"", "main.glsl", 2, "no such file"},
         {"#include \"folder.glsl\"", "main.glsl", 2, "directory"},
         {"#include \"pipe.glsl\"", "main.glsl", 2, "FIFO"},
+        {"#include \"loop.glsl\"", "main.glsl", 2, "symbolic links"},
         {"#include \"self.glsl\"", "self.glsl", 1, "includes itself"},
         {"#include \"ping.glsl\"", "pong.glsl", 2, "includes itself"},
         {"#include \"big.glsl\"", "main.glsl", 2, "larger than"},

@@ -21,9 +21,8 @@ State& state() {
 
 std::atomic<Level> shown{Level::info};
 
-void Put(Stream stream, std::string_view text) {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
+// With s.mutex held.
+void Put(State& s, Stream stream, std::string_view text) {
     if (s.sink) {
         s.sink(stream, text);
         return;
@@ -54,13 +53,15 @@ std::string Program() {
 
 void Write(Level level, std::string_view speaker, std::string_view text) {
     if (!Shows(level)) return;
-    std::string line = Program() + ": ";
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    std::string line = s.program + ": ";
     if (level == Level::info) line += "note: ";
     if (level == Level::debug) line += "debug: ";
     if (!speaker.empty()) line.append(speaker).append(": ");
     line.append(text);
     line += '\n';
-    Put(Stream::err, line);
+    Put(s, Stream::err, line);
 }
 
 std::string FormatList(const char* format, std::va_list args) {
@@ -86,7 +87,10 @@ std::string Format(const char* format, ...) {
 }
 
 void Verbatim(Level level, Stream stream, std::string_view text) {
-    if (Shows(level)) Put(stream, text);
+    if (!Shows(level)) return;
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    Put(s, stream, text);
 }
 
 std::ostream& Progress() {

@@ -1,6 +1,5 @@
 #include "gfx/program_includes.h"
 
-#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <optional>
@@ -113,9 +112,7 @@ ExpandedProgram ExpandIncludes(std::string text, const std::string& path, std::s
     Expander expander(max_bytes, text.size());
     expander.out.files.push_back(path);
     // Most programs include nothing: they are handed on as they are.
-    const bool includes = std::ranges::any_of(std::string_view(text), [](char c) { return c == '#'; }) &&
-                          text.find("include") != std::string::npos;
-    if (!includes) {
+    if (text.find("include") == std::string::npos) {
         expander.out.text = std::move(text);
         return std::move(expander.out);
     }

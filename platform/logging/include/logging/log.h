@@ -15,7 +15,6 @@
 #pragma once
 
 #include <cstdarg>
-#include <cstdio>
 #include <functional>
 #include <iosfwd>
 #include <string>
